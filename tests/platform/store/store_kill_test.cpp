@@ -1,0 +1,136 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/store/store.h"
+
+extern char** environ;
+
+namespace rr {
+namespace {
+
+#ifndef RR_TOOL_store_writer
+#error "tests/CMakeLists.txt passes the store_writer path as RR_TOOL_store_writer"
+#endif
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+struct Child {
+  pid_t pid = -1;
+  int out = -1;  // read end of the child's stdout
+  ~Child() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) ::close(out);
+  }
+};
+
+// Starts the writer on `path` with its stdout on a pipe; no shell in between.
+bool startWriter(const std::string& path, Child& child) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::string program = RR_TOOL_store_writer;
+  char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
+  int rc = posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  child.out = fds[0];
+  if (rc != 0) child.pid = -1;
+  return rc == 0;
+}
+
+// Counts complete lines ("k<i>\n", in order) in what the child printed.
+struct Acknowledged {
+  std::string pending;
+  long lines = 0;
+  bool inOrder = true;
+  void feed(const char* data, size_t n) {
+    pending.append(data, n);
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      inOrder = inOrder && pending.substr(0, end) == "k" + std::to_string(lines);
+      ++lines;
+    }
+  }
+};
+
+TEST(SqliteStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> killAfter(0, 60);
+  std::uniform_int_distribution<int> extraDelayUs(0, 3000);
+
+  const TempDir temp{fs::temp_directory_path() /
+                     ("rr-store-kill-" + std::to_string(::getpid()) + "-" + std::to_string(seed))};
+  const fs::path& dir = temp.path;
+  fs::create_directories(dir);
+  constexpr int runs = 50;
+  for (int run = 0; run < runs; ++run) {
+    const std::string path = (dir / ("run" + std::to_string(run) + ".db")).string();
+    const long target = killAfter(rng);
+    SCOPED_TRACE("run " + std::to_string(run) + ", kill after " + std::to_string(target) + " lines");
+
+    Acknowledged acked;
+    {
+      Child child;
+      ASSERT_TRUE(startWriter(path, child));
+      char buf[4096];
+      while (acked.lines < target) {
+        ssize_t n = ::read(child.out, buf, sizeof buf);
+        ASSERT_GT(n, 0) << "writer ended before it was killed";
+        acked.feed(buf, static_cast<size_t>(n));
+      }
+      // Land the kill anywhere inside a write, or even while the file is being created.
+      std::this_thread::sleep_for(std::chrono::microseconds(extraDelayUs(rng)));
+      ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+      child.pid = -1;
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      // Lines still in the pipe were printed after their writes returned: acknowledged too.
+      for (ssize_t n; (n = ::read(child.out, buf, sizeof buf)) > 0;) acked.feed(buf, static_cast<size_t>(n));
+    }
+    ASSERT_TRUE(acked.inOrder);
+
+    LogCapture log;
+    auto store = openSqliteStore(path);
+    for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    // Keys k0..kM with M + 1 >= acknowledged, each with its exact value: nothing lost, nothing torn.
+    std::vector<StoreEntry> entries = store->entries();
+    EXPECT_GE(static_cast<long>(entries.size()), acked.lines);
+    for (long i = 0; i < static_cast<long>(entries.size()); ++i) {
+      const std::string key = "k" + std::to_string(i);
+      if (i % 2 == 0)
+        EXPECT_EQ(store->getInt(key, -1), 3 * i + 1) << key;
+      else
+        EXPECT_EQ(store->getString(key), "value-" + std::to_string(i)) << key;
+    }
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace rr
