@@ -1,0 +1,78 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace rr {
+
+const char* usageText() {
+  return "usage: ragdoll-rumble [options]\n"
+         "  (no options)                      play in a window (headless demo when there is no display)\n"
+         "  --headless --scenario FILE        run a scenario without a window\n"
+         "      [--trace OUT] [--data-dir DIR] [--seed N]\n"
+         "  --validate [PATH]                 check every file under assets/ (or PATH)\n"
+         "  events [--funnel]                 print the recorded analytics events\n"
+         "  --data-dir DIR                    where the store, caches and event log are kept\n"
+         "  --assets DIR                      the assets folder to use\n"
+         "  --help                            this text\n";
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  bool headless = false;
+  auto value = [&](size_t& i, const std::string& flag, std::string& out) {
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+      error = flag + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--scenario") {
+      if (!value(i, a, cl.scenario)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(i, a, cl.trace)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(i, a, cl.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(i, a, cl.assetsDir)) return std::nullopt;
+    } else if (a == "--seed") {
+      std::string s;
+      if (!value(i, a, s)) return std::nullopt;
+      uint64_t n = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+      if (ec != std::errc() || p != s.data() + s.size()) {
+        error = "--seed needs a whole number, got '" + s + "'";
+        return std::nullopt;
+      }
+      cl.seed = n;
+    } else if (a == "--validate") {
+      cl.mode = CommandLine::Mode::Validate;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.validatePath = args[++i];
+    } else if (a == "events") {
+      cl.mode = CommandLine::Mode::Events;
+    } else if (a == "--funnel") {
+      cl.funnel = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.mode = CommandLine::Mode::Help;
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (headless && cl.mode == CommandLine::Mode::Play) cl.mode = CommandLine::Mode::Headless;
+  if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {
+    error = "--headless needs --scenario FILE";
+    return std::nullopt;
+  }
+  if (cl.funnel && cl.mode != CommandLine::Mode::Events) {
+    error = "--funnel goes with events";
+    return std::nullopt;
+  }
+  return cl;
+}
+
+}  // namespace rr

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of ragdoll-rumble.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rr {
+
+struct CommandLine {
+  enum class Mode { Play, Headless, Validate, Events, Help };
+  Mode mode = Mode::Play;
+  std::string scenario;     // --scenario FILE
+  std::string trace;        // --trace OUT (empty: standard output)
+  std::string dataDir;      // --data-dir DIR (empty: the user's data folder)
+  std::optional<uint64_t> seed;  // --seed N
+  std::string validatePath;      // --validate [PATH]
+  bool funnel = false;           // events --funnel
+  std::string assetsDir;         // --assets DIR
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* usageText();
+
+}  // namespace rr

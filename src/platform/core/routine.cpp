@@ -1,0 +1,82 @@
+#include "core/routine.h"
+
+#include "core/async_operation.h"
+#include "core/component.h"
+#include "core/engine.h"
+#include "core/time.h"
+
+namespace rr {
+
+namespace {
+constexpr double kSlack = 1e-9;  // frame sums of 0.02 are not exact in binary
+
+const Clock& now() { return Engine::current().clock(); }
+}  // namespace
+
+bool Wait::ready(const Clock& clock) const {
+  if (clock.frame <= frame) return false;  // never in the frame it suspended in
+  switch (kind) {
+    case Kind::None:
+    case Kind::Frame: return true;
+    case Kind::GameTime: return clock.gameTime + kSlack >= until;
+    case Kind::RealTime: return clock.realTime + kSlack >= until;
+    case Kind::Operation: return !operation || operation->isDone();
+    case Kind::Routine: {
+      Handled* owner = Handled::lookup(routine.ownerSlot, routine.ownerGeneration);
+      return !owner || !static_cast<Component*>(owner)->isRunning(routine);
+    }
+    case Kind::Condition: return !condition || condition();
+  }
+  return true;
+}
+
+using P = Routine::promise_type;
+
+P::Awaiter P::await_transform(WaitFrame) {
+  Wait w;
+  w.kind = Wait::Kind::Frame;
+  w.frame = now().frame;
+  return {this, std::move(w)};
+}
+
+P::Awaiter P::await_transform(WaitGameSeconds s) {
+  Wait w;
+  w.kind = Wait::Kind::GameTime;
+  w.frame = now().frame;
+  w.until = now().gameTime + s.seconds;
+  return {this, std::move(w)};
+}
+
+P::Awaiter P::await_transform(WaitRealSeconds s) {
+  Wait w;
+  w.kind = Wait::Kind::RealTime;
+  w.frame = now().frame;
+  w.until = now().realTime + s.seconds;
+  return {this, std::move(w)};
+}
+
+P::Awaiter P::await_transform(WaitUntil c) {
+  Wait w;
+  w.kind = Wait::Kind::Condition;
+  w.frame = now().frame;
+  w.condition = std::move(c.condition);
+  return {this, std::move(w)};
+}
+
+P::Awaiter P::await_transform(std::shared_ptr<AsyncOperation> op) {
+  Wait w;
+  w.kind = Wait::Kind::Operation;
+  w.frame = now().frame;
+  w.operation = std::move(op);
+  return {this, std::move(w)};
+}
+
+P::Awaiter P::await_transform(RoutineHandle h) {
+  Wait w;
+  w.kind = Wait::Kind::Routine;
+  w.frame = now().frame;
+  w.routine = h;
+  return {this, std::move(w)};
+}
+
+}  // namespace rr

@@ -1,0 +1,59 @@
+#pragma once
+// Position, rotation and scale of an object, local to its parent.
+#include <cstdint>
+
+#include "core/math.h"
+
+namespace rr {
+
+class Object;
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(&owner) {}
+
+  Object& object() const { return *owner_; }
+  Transform* parent() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalPosition(Vec3 p);
+  void setLocalRotation(Quat q);
+  void setLocalScale(Vec3 s);
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setPosition(Vec3 p);
+  void setRotation(Quat q);
+  void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+  void setPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+  void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+  void rotate(Quat worldDelta) { setRotation(worldDelta * rotation()); }
+
+  // Bumped by every write to this transform; followers (bodies, cameras) compare it.
+  uint64_t version() const { return version_; }
+
+ private:
+  Object* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::one();
+  uint64_t version_ = 0;
+};
+
+}  // namespace rr
