@@ -1,5 +1,7 @@
 #include "gameflow/global_values.h"
 
+#include "scene/reflection.h"
+
 namespace rr {
 
 namespace {
@@ -51,6 +53,31 @@ std::string GlobalValues::levelKey(std::string_view prefix, int index) {
   std::string key(prefix);
   key += std::to_string(index);
   return key;
+}
+
+}  // namespace rr
+
+namespace rr {
+
+// Reachable by name for scene bindings and the scenario runner.
+RR_REFLECT(GlobalValues) {
+  t.staticProperty<int>("Tutorial", [] { return GlobalValues::Tutorial(); }, [](int v) { GlobalValues::Tutorial(v); });
+  t.staticProperty<int>("ModeSelection", [] { return GlobalValues::ModeSelection(); },
+                        [](int v) { GlobalValues::ModeSelection(v); });
+  t.staticProperty<int>("LockModeTwo", [] { return GlobalValues::LockModeTwo(); },
+                        [](int v) { GlobalValues::LockModeTwo(v); });
+  t.staticProperty<std::string>("PlayerProfileName", [] { return GlobalValues::PlayerProfileName(); },
+                                [](std::string v) { GlobalValues::PlayerProfileName(v); });
+  t.staticProperty<int>("PlayerProfileAge", [] { return GlobalValues::PlayerProfileAge(); },
+                        [](int v) { GlobalValues::PlayerProfileAge(v); });
+  t.staticProperty<int>("ProfileFirstTimeOpen", [] { return GlobalValues::ProfileFirstTimeOpen(); },
+                        [](int v) { GlobalValues::ProfileFirstTimeOpen(v); });
+  t.staticProperty<int>("AvatarIndex", [] { return GlobalValues::AvatarIndex(); },
+                        [](int v) { GlobalValues::AvatarIndex(v); });
+  t.staticField("tutorialComplte", &GlobalValues::tutorialComplte);
+  t.staticField("Mode1KilledEnemy", &GlobalValues::Mode1KilledEnemy);
+  t.staticField("homeBtnClicked", &GlobalValues::homeBtnClicked);
+  t.staticField("restartBtnClicked", &GlobalValues::restartBtnClicked);
 }
 
 }  // namespace rr

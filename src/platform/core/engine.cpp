@@ -85,7 +85,7 @@ void Engine::stepAll(M method, const char* what) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || !c->live_ || !c->started_) continue;
+    if (!c || !c->live_ || !c->started_ || c->destroyPending_) continue;
     dispatch(*c, what, [&] { (c->*method)(); });
   }
 }
