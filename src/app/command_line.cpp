@@ -10,7 +10,6 @@ const char* usageText() {
          "  --headless --scenario FILE        run a scenario without a window\n"
          "      [--trace OUT] [--data-dir DIR] [--seed N]\n"
          "  --validate [PATH]                 check every file under assets/ (or PATH)\n"
-         "  events [--funnel]                 print the recorded analytics events\n"
          "  --data-dir DIR                    where the store, caches and event log are kept\n"
          "  --assets DIR                      the assets folder to use\n"
          "  --help                            this text\n";
@@ -52,10 +51,6 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     } else if (a == "--validate") {
       cl.mode = CommandLine::Mode::Validate;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.validatePath = args[++i];
-    } else if (a == "events") {
-      cl.mode = CommandLine::Mode::Events;
-    } else if (a == "--funnel") {
-      cl.funnel = true;
     } else if (a == "--help" || a == "-h") {
       cl.mode = CommandLine::Mode::Help;
     } else {
@@ -66,10 +61,6 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   if (headless && cl.mode == CommandLine::Mode::Play) cl.mode = CommandLine::Mode::Headless;
   if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {
     error = "--headless needs --scenario FILE";
-    return std::nullopt;
-  }
-  if (cl.funnel && cl.mode != CommandLine::Mode::Events) {
-    error = "--funnel goes with events";
     return std::nullopt;
   }
   return cl;

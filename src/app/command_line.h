@@ -8,14 +8,13 @@
 namespace rr {
 
 struct CommandLine {
-  enum class Mode { Play, Headless, Validate, Events, Help };
+  enum class Mode { Play, Headless, Validate, Help };
   Mode mode = Mode::Play;
   std::string scenario;     // --scenario FILE
   std::string trace;        // --trace OUT (empty: standard output)
   std::string dataDir;      // --data-dir DIR (empty: the user's data folder)
   std::optional<uint64_t> seed;  // --seed N
   std::string validatePath;      // --validate [PATH]
-  bool funnel = false;           // events --funnel
   std::string assetsDir;         // --assets DIR
 };
 
