@@ -41,8 +41,8 @@ std::string Component::typeName() const {
 
 RoutineHandle Component::startRoutine(Routine routine) {
   if (!routine.valid()) return {};
-  if (!live_) {
-    // Like an inactive owner in any engine: nothing to run it.
+  if (!enabled_ || destroyPending_ || !object_->activeInHierarchy()) {
+    // An inactive or disabled owner would stop it at once.
     Log::error("Routine '" + typeName() + "' couldn't be started because the object '" + name() + "' is inactive");
     return {};
   }
