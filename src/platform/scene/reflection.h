@@ -116,6 +116,9 @@ struct TypeInfo {
   bool isComponent = false;
   bool isRecord = false;  // plain value type inside fields
   std::function<std::unique_ptr<Component>()> create;  // components only
+  // Components only: `c` as this type, the owner pointer this type's fields and operations
+  // take (not always the Component's address when a type has more than one base).
+  std::function<void*(Component& c)> cast;
   std::type_index base{typeid(void)};
   std::vector<FieldInfo> fields;        // own fields; see allFields()
   std::vector<OperationInfo> operations;
@@ -125,6 +128,9 @@ struct TypeInfo {
   const FieldInfo* field(std::string_view name) const;
   const OperationInfo* operation(std::string_view name) const;
   const TypeInfo* baseInfo() const;
+  // The owner pointer that `f` (one of allFields()) or `op` takes on a component of this type.
+  void* owner(const FieldInfo& f, Component& c) const;
+  void* owner(const OperationInfo& op, Component& c) const;
 };
 
 class TypeRegistry {
@@ -415,6 +421,7 @@ bool registerType(const char* name, void (*reflect)(TypeBuilder<T>&), bool recor
     info.isComponent = true;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.cast = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
   }
   info.isRecord = record;
   TypeInfo& stored = TypeRegistry::get().add(std::move(info));
