@@ -1,0 +1,46 @@
+#include "ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/object.h"
+#include "scene/reflection.h"
+
+using rr::Canvas;
+
+RR_REFLECT(Canvas) {
+  t.field("referenceResolution", &Canvas::referenceResolution);
+  t.field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+  t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("scaleFactor", &Canvas::scaleFactor);
+  t.field("sortOrder", &Canvas::sortOrder);
+}
+
+namespace rr {
+
+float Canvas::scaleFactorFor(Vec2 screen) const {
+  if (!scaleWithScreenSize) return std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0f;
+  Vec2 ref = referenceResolution;
+  if (!(ref.x > 0 && ref.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
+  float m = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
+  float logW = std::log2(screen.x / ref.x);
+  float logH = std::log2(screen.y / ref.y);
+  return std::exp2(logW + (logH - logW) * m);
+}
+
+Vec2 Canvas::size(Vec2 screen) const { return screen / scaleFactorFor(screen); }
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (Object* o = object().parent(); o; o = o->parent())
+    if (Canvas* c = o->getComponent<Canvas>()) root = c;
+  return root;
+}
+
+bool Canvas::isRootCanvas() const {
+  for (Object* o = object().parent(); o; o = o->parent())
+    if (o->getComponent<Canvas>()) return false;
+  return true;
+}
+
+}  // namespace rr

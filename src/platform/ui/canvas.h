@@ -1,0 +1,28 @@
+#pragma once
+// The root of a widget tree. Widgets are laid out in canvas units; with
+// `scaleWithScreenSize` the canvas keeps `referenceResolution` units across the screen,
+// matching the width (0), the height (1) or a blend of the two (in log space, so a screen
+// twice as wide and half as tall as the reference keeps scale 1 at 0.5).
+#include "core/component.h"
+#include "ui/rect.h"
+
+namespace rr {
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1920, 1080};
+  bool scaleWithScreenSize = true;
+  float matchWidthOrHeight = 0;  // 0..1
+  float scaleFactor = 1;         // screen pixels per canvas unit without scaling
+  int sortOrder = 0;             // canvases with a higher order are on top
+
+  // Screen pixels per canvas unit.
+  float scaleFactorFor(Vec2 screenSize) const;
+  // The canvas area in canvas units.
+  Vec2 size(Vec2 screenSize) const;
+  // The outermost canvas this one is nested in, or itself.
+  Canvas* rootCanvas();
+  bool isRootCanvas() const;
+};
+
+}  // namespace rr
