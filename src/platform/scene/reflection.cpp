@@ -411,6 +411,12 @@ void Codec<std::string>::write(std::string& v, const json& j, ReadContext& ctx) 
   v = j.get<std::string>();
 }
 
+json Codec<Vec2>::read(const Vec2& v) { return json::array({v.x, v.y}); }
+void Codec<Vec2>::write(Vec2& v, const json& j, ReadContext& ctx) {
+  expectArray(j, 2, ctx);
+  v = Vec2{element(j, 0, ctx), element(j, 1, ctx)};
+}
+
 json Codec<Vec3>::read(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 void Codec<Vec3>::write(Vec3& v, const json& j, ReadContext& ctx) {
   expectArray(j, 3, ctx);

@@ -44,7 +44,7 @@ class DataError : public std::runtime_error {
   std::string path_;
 };
 
-enum class FieldKind { Bool, Int, Float, Double, String, Vec3, Quat, Color, Enum, ObjectRef, ComponentRef, Asset, Array, Record };
+enum class FieldKind { Bool, Int, Float, Double, String, Vec2, Vec3, Quat, Color, Enum, ObjectRef, ComponentRef, Asset, Array, Record };
 
 // Reading values: keeps the JSON path for messages and resolves references.
 class ReadContext {
@@ -203,6 +203,7 @@ RR_SIMPLE_CODEC(int, Int)
 RR_SIMPLE_CODEC(float, Float)
 RR_SIMPLE_CODEC(double, Double)
 RR_SIMPLE_CODEC(std::string, String)
+RR_SIMPLE_CODEC(Vec2, Vec2)
 RR_SIMPLE_CODEC(Vec3, Vec3)
 RR_SIMPLE_CODEC(Quat, Quat)
 RR_SIMPLE_CODEC(Color, Color)

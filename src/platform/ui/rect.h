@@ -4,23 +4,9 @@
 // pointing down, as windows report them.
 #include <algorithm>
 
+#include "core/math.h"
+
 namespace rr {
-
-struct Vec2 {
-  float x = 0, y = 0;
-
-  constexpr Vec2() = default;
-  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-
-  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-  constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  constexpr bool operator==(const Vec2&) const = default;
-};
-
-// Component-wise product.
-constexpr Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: the corner nearest the origin
