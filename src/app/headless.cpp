@@ -1,0 +1,145 @@
+#include "app/headless.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/scenario.h"
+#include "app/scenario_runner.h"
+#include "scene/asset_ref.h"
+#include "scene/project.h"
+
+namespace rr {
+
+namespace fs = std::filesystem;
+
+HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()) {
+  engine_->scenes().setSource(&source_);
+  engine_->application().setLauncher(&launcher_);
+  input_.addSource(scripted_);
+  input_.install();
+  engine_->addSystem(&input_);
+}
+
+HeadlessGame::~HeadlessGame() {
+  engine_->removeSystem(&input_);
+  input_.uninstall();
+  // Components may write the store while they are destroyed: the engine goes first.
+  engine_.reset();
+  if (store_) Store::setActive(nullptr);
+}
+
+bool HeadlessGame::openAssets(const std::string& assetsDir, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(assetsDir, ec)) {
+    error = "no assets folder at " + assetsDir;
+    return false;
+  }
+  Assets::setRoot(assetsDir);
+  Assets::clearCache();
+  if (!Project::loadFromAssets(error)) return false;
+  engine_->scenes().setBuildList(Project::current().buildList());
+  return true;
+}
+
+bool HeadlessGame::openData(const std::string& dataDir, std::string& error) {
+  std::error_code ec;
+  if (dataDir.empty()) {
+    store_ = makeMemoryStore();
+  } else {
+    fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir, ec)) {
+      error = "cannot use the data folder " + dataDir + (ec ? ": " + ec.message() : "");
+      return false;
+    }
+    engine_->application().setDataPath(dataDir);
+    store_ = openSqliteStore((fs::path(dataDir) / kStoreFileName).string());
+  }
+  Store::setActive(store_.get());
+  return true;
+}
+
+std::string defaultAssetsDir() { return RR_SOURCE_ASSETS; }
+
+namespace {
+
+// The start scene must be one the run can load; found before anything runs.
+bool checkStart(const Scenario& s, const SceneManager& scenes, std::string& error) {
+  const auto& list = scenes.buildList();
+  if (auto* index = std::get_if<int>(&s.start)) {
+    if (static_cast<size_t>(*index) < list.size()) return true;
+    error = "start: no scene has build index " + std::to_string(*index) + " (the build list has " +
+            std::to_string(list.size()) + " scenes)";
+    return false;
+  }
+  const std::string& name = std::get<std::string>(s.start);
+  if (scenes.buildIndexOf(name) < 0) {
+    error = "start: " + nlohmann::json(name).dump() + " is not in the build list";
+    return false;
+  }
+  std::string why;
+  if (!Assets::exists(SceneFileSource::assetPath(name), why)) {
+    error = "start: " + why;
+    return false;
+  }
+  return true;
+}
+
+// The console stays quiet during a run: log lines belong to the trace.
+class QuietConsole {
+ public:
+  QuietConsole() { Log::setConsole(false); }
+  ~QuietConsole() { Log::setConsole(true); }
+};
+
+}  // namespace
+
+int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
+  Scenario scenario;
+  try {
+    scenario = Scenario::load(cl.scenario);
+  } catch (const ScenarioError& e) {
+    errors << cl.scenario << ": " << e.message() << "\n";
+    return 2;
+  }
+  if (cl.seed) scenario.seed = *cl.seed;
+
+  QuietConsole quiet;
+  HeadlessGame game;
+  std::string error;
+  if (!game.openAssets(cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir, error)) {
+    errors << error << "\n";
+    return 2;
+  }
+  if (!checkStart(scenario, game.engine().scenes(), error)) {
+    errors << cl.scenario << ": " << error << "\n";
+    return 2;
+  }
+  std::ofstream file;
+  if (!cl.trace.empty()) {
+    file.open(cl.trace, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      errors << "cannot write the trace to " << cl.trace << "\n";
+      return 2;
+    }
+  }
+  // Only a runnable scenario touches the data folder.
+  if (!game.openData(cl.dataDir.empty() ? Application::defaultDataPath() : cl.dataDir, error)) {
+    errors << error << "\n";
+    return 2;
+  }
+
+  std::ostream& trace = cl.trace.empty() ? out : file;
+  ScenarioRunner runner(scenario, game.engine(), game.input(), trace, errors);
+  int status = runner.run();
+  trace.flush();
+  if (!trace) {
+    errors << "writing the trace failed\n";
+    return 1;
+  }
+  return status;
+}
+
+int runHeadless(const CommandLine& cl) { return runHeadless(cl, std::cout, std::cerr); }
+
+}  // namespace rr

@@ -1,0 +1,57 @@
+#pragma once
+// A game without a window: engine, store in the data folder, assets, scene files, scripted
+// input. The scenario runner drives it; the frame time is fixed by the caller, so a run
+// is a pure function of its inputs.
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "core/engine.h"
+#include "input/input.h"
+#include "input/scripted_input.h"
+#include "scene/scene_file_source.h"
+#include "store/store.h"
+
+namespace rr {
+
+// The store's file inside the data folder.
+inline constexpr const char* kStoreFileName = "store.sqlite";
+
+class HeadlessGame {
+ public:
+  HeadlessGame();
+  ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  // Points the assets at `assetsDir` and loads its project file (build list, layers, tags).
+  bool openAssets(const std::string& assetsDir, std::string& error);
+  // Opens the store in `dataDir` (made when missing) and installs it; an empty `dataDir`
+  // keeps the store in memory. False with `error` when the folder is unusable.
+  bool openData(const std::string& dataDir, std::string& error);
+
+  Engine& engine() { return *engine_; }
+  ScriptedInput& input() { return scripted_; }
+  SceneFileSource& scenes() { return source_; }
+  Store& store() { return *store_; }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Store> store_;
+  SceneFileSource source_;
+  Input input_;
+  ScriptedInput scripted_;
+  RecordingLauncher launcher_;
+};
+
+// The assets folder a run uses when none is given: the source tree's.
+std::string defaultAssetsDir();
+
+// --headless --scenario FILE [--trace OUT] [--data-dir DIR] [--seed N] [--assets DIR].
+// Exit status 0 when every expect held, 1 when one failed, 2 when the file is not a valid
+// scenario (nothing is run). Messages go to `errors`; the trace to `--trace` or `out`.
+int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors);
+int runHeadless(const CommandLine& cl);
+
+}  // namespace rr

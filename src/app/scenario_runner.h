@@ -1,0 +1,75 @@
+#pragma once
+// Runs a checked scenario against a prepared engine: sets up the run (prefs, reachability,
+// services, seed), loads the start scene, plays the steps and writes the trace. A failed
+// expect is reported and the run goes on; a step that cannot be done (an address that
+// does not resolve in set, call or click) ends the run.
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/scenario.h"
+#include "app/scenario_hooks.h"
+#include "app/scenario_resolver.h"
+#include "app/scenario_trace.h"
+#include "core/engine.h"
+#include "core/log.h"
+#include "input/scripted_input.h"
+
+namespace rr {
+
+// Expected against actual: numbers within `tolerance`, an enum by name or by number
+// (`enumInfo` names the enum), arrays and objects member by member.
+bool scenarioValuesMatch(const nlohmann::json& expected, const nlohmann::json& actual, double tolerance,
+                         const EnumInfo* enumInfo = nullptr);
+
+class ScenarioRunner : public LogSink, public ScenarioRecorder {
+ public:
+  // `errors` gets one line per failure.
+  ScenarioRunner(const Scenario& scenario, Engine& engine, ScriptedInput& input, std::ostream& trace,
+                 std::ostream& errors);
+  ~ScenarioRunner() override;
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  // 0 when every expect held and every step could be done, 1 otherwise.
+  int run();
+  int failures() const { return failures_; }
+
+  void write(const LogLine& line) override;
+  void eventSent(const std::string& name, const nlohmann::json& params) override;
+  void adAction(const std::string& format, const std::string& network, const std::string& action,
+                bool fullScreen) override;
+
+ private:
+  void begin();
+  void end();
+  bool loadStart();
+  // False when the step could not be done and the run must stop.
+  bool perform(const ScenarioStep& step);
+  void check(const ScenarioStep& step);
+  void dump(const ScenarioStep& step);
+  bool click(const ScenarioStep& step);
+  void fail(const std::string& path, const std::string& what);
+
+  const Scenario& scenario_;
+  Engine& engine_;
+  ScriptedInput& input_;
+  std::ostream& errors_;
+  TraceWriter trace_;
+  AddressResolver resolver_;
+  int failures_ = 0;
+  bool active_ = false;
+  std::shared_ptr<ScenarioRunner*> sceneListener_;
+
+  // What happened since the previous expect.
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> events_;
+  std::vector<std::string> adsShown_;
+};
+
+}  // namespace rr
