@@ -1,1 +1,37 @@
-int main() { return 0; }
+// ragdoll-rumble: the game, the headless scenario runner and the asset validator.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless.h"
+#include "app/validate.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto cl = rr::parseCommandLine(args, error);
+  if (!cl) {
+    std::cerr << "ragdoll-rumble: " << error << "\n" << rr::usageText();
+    return 2;
+  }
+  std::string assets = cl->assetsDir.empty() ? rr::defaultAssetsDir() : cl->assetsDir;
+
+  switch (cl->mode) {
+    case rr::CommandLine::Mode::Help:
+      std::cout << rr::usageText();
+      return 0;
+    case rr::CommandLine::Mode::Validate:
+      return rr::runValidate(assets, cl->validatePath, std::cout);
+    case rr::CommandLine::Mode::Headless:
+      return rr::runHeadless(*cl);
+    case rr::CommandLine::Mode::Play: {
+      // No window yet: play the demo scenario headless and print its trace.
+      rr::CommandLine demo = *cl;
+      demo.mode = rr::CommandLine::Mode::Headless;
+      demo.scenario = assets + "/scenarios/demo.json";
+      return rr::runHeadless(demo);
+    }
+  }
+  return 0;
+}
