@@ -20,7 +20,8 @@ constexpr const char* kBuiltIn = R"({
   "layers": {"Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5,
              "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12},
   "tags": ["Untagged", "MainCamera", "Player", "CanBeGrabbed", "ENEMY", "DestructableObj", "EndTrigger",
-           "PositionPoint"]
+           "PositionPoint"],
+  "layerCollisions": []
 })";
 
 Project& currentProject() {
@@ -50,6 +51,7 @@ bool readNames(const json& doc, const char* key, std::vector<std::string>& out, 
 }  // namespace
 
 Project::Project() {
+  collides_.fill(0xffffffffu);
   std::string error;
   fromJson(json::parse(kBuiltIn), *this, error);
 }
@@ -61,7 +63,7 @@ void Project::setCurrent(Project project) { currentProject() = std::move(project
 bool Project::fromJson(const json& doc, Project& out, std::string& error) {
   if (!doc.is_object()) return fail(error, "", "expected an object with buildList, layers and tags");
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "buildList" && it.key() != "layers" && it.key() != "tags")
+    if (it.key() != "buildList" && it.key() != "layers" && it.key() != "tags" && it.key() != "layerCollisions")
       return fail(error, it.key(), "unknown member");
   for (const char* key : {"buildList", "layers", "tags"})
     if (!doc.contains(key)) return fail(error, "", std::string("missing \"") + key + "\"");
@@ -87,9 +89,44 @@ bool Project::fromJson(const json& doc, Project& out, std::string& error) {
   }
   if (auto d = layerMap.find("Default"); d == layerMap.end() || d->second != 0)
     return fail(error, "layers", "must name layer 0 \"Default\"");
+
+  // Optional: [{"layers": ["Ragdoll", "RagdollHands"], "collide": false}, ...]
+  std::array<uint32_t, 32> collides;
+  collides.fill(0xffffffffu);
+  if (doc.contains("layerCollisions")) {
+    const json& list = doc["layerCollisions"];
+    if (!list.is_array()) return fail(error, "layerCollisions", "expected an array of layer pairs");
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string at = "layerCollisions[" + std::to_string(i) + "]";
+      const json& e = list[i];
+      if (!e.is_object() || !e.contains("layers") || !e.contains("collide"))
+        return fail(error, at, "expected {\"layers\": [A, B], \"collide\": true or false}");
+      for (auto m = e.begin(); m != e.end(); ++m)
+        if (m.key() != "layers" && m.key() != "collide") return fail(error, at + "." + m.key(), "unknown member");
+      const json& pair = e["layers"];
+      if (!pair.is_array() || pair.size() != 2) return fail(error, at + ".layers", "expected two layer names");
+      int n[2];
+      for (int k = 0; k < 2; ++k) {
+        std::string atk = at + ".layers[" + std::to_string(k) + "]";
+        if (!pair[k].is_string()) return fail(error, atk, "expected a layer name");
+        auto found = layerMap.find(pair[k].get<std::string>());
+        if (found == layerMap.end()) return fail(error, atk, "no layer \"" + pair[k].get<std::string>() + "\"");
+        n[k] = found->second;
+      }
+      if (!e["collide"].is_boolean()) return fail(error, at + ".collide", "expected true or false");
+      const bool on = e["collide"].get<bool>();
+      for (auto [a, b] : {std::pair{n[0], n[1]}, std::pair{n[1], n[0]}}) {
+        if (on)
+          collides[a] |= 1u << b;
+        else
+          collides[a] &= ~(1u << b);
+      }
+    }
+  }
   out.buildList_ = std::move(buildList);
   out.layers_ = std::move(layerMap);
   out.tags_ = std::move(tags);
+  out.collides_ = collides;
   return true;
 }
 
@@ -122,6 +159,22 @@ bool Project::loadFromAssets(std::string& error) {
 
 bool Project::hasTag(std::string_view tag) const {
   return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+}
+
+bool Project::layersCollide(int a, int b) const {
+  if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) return true;
+  return (collides_[a] >> b) & 1u;
+}
+
+void Project::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) return;
+  if (collide) {
+    collides_[a] |= 1u << b;
+    collides_[b] |= 1u << a;
+  } else {
+    collides_[a] &= ~(1u << b);
+    collides_[b] &= ~(1u << a);
+  }
 }
 
 int Project::layer(std::string_view name) const {
