@@ -32,49 +32,44 @@ bool Wait::ready(const Clock& clock) const {
 
 using P = Routine::promise_type;
 
-P::Awaiter P::await_transform(WaitFrame) {
+namespace {
+// A wait of `kind` that starts in the current frame.
+Wait startWait(Wait::Kind kind) {
   Wait w;
-  w.kind = Wait::Kind::Frame;
+  w.kind = kind;
   w.frame = now().frame;
-  return {this, std::move(w)};
+  return w;
 }
+}  // namespace
+
+P::Awaiter P::await_transform(WaitFrame) { return {this, startWait(Wait::Kind::Frame)}; }
 
 P::Awaiter P::await_transform(WaitGameSeconds s) {
-  Wait w;
-  w.kind = Wait::Kind::GameTime;
-  w.frame = now().frame;
+  Wait w = startWait(Wait::Kind::GameTime);
   w.until = now().gameTime + s.seconds;
   return {this, std::move(w)};
 }
 
 P::Awaiter P::await_transform(WaitRealSeconds s) {
-  Wait w;
-  w.kind = Wait::Kind::RealTime;
-  w.frame = now().frame;
+  Wait w = startWait(Wait::Kind::RealTime);
   w.until = now().realTime + s.seconds;
   return {this, std::move(w)};
 }
 
 P::Awaiter P::await_transform(WaitUntil c) {
-  Wait w;
-  w.kind = Wait::Kind::Condition;
-  w.frame = now().frame;
+  Wait w = startWait(Wait::Kind::Condition);
   w.condition = std::move(c.condition);
   return {this, std::move(w)};
 }
 
 P::Awaiter P::await_transform(std::shared_ptr<AsyncOperation> op) {
-  Wait w;
-  w.kind = Wait::Kind::Operation;
-  w.frame = now().frame;
+  Wait w = startWait(Wait::Kind::Operation);
   w.operation = std::move(op);
   return {this, std::move(w)};
 }
 
 P::Awaiter P::await_transform(RoutineHandle h) {
-  Wait w;
-  w.kind = Wait::Kind::Routine;
-  w.frame = now().frame;
+  Wait w = startWait(Wait::Kind::Routine);
   w.routine = h;
   return {this, std::move(w)};
 }
