@@ -235,7 +235,7 @@ bool AddressResolver::step(Cursor& at, const AddressMember& m, std::string& erro
   }
 
   const FieldInfo* f = nullptr;
-  if (at.kind == K::Static || at.kind == K::Component) f = at.type->field(m.name);
+  if ((at.kind == K::Static || at.kind == K::Component) && at.type) f = at.type->field(m.name);
   if (at.kind == K::Static) {
     if (!f) {
       error = at.type->name + " has no static field " + m.name;
@@ -270,7 +270,7 @@ bool AddressResolver::step(Cursor& at, const AddressMember& m, std::string& erro
     return true;
   }
   if (at.kind == K::Component)
-    error = at.type->name + " has no field " + m.name + " (on \"" + at.object->path() + "\")";
+    error = at.component->typeName() + " has no field " + m.name + " (on \"" + at.object->path() + "\")";
   else
     error = describe(*at.object) + " has no member " + m.name + " (objects have position, up, rotation, velocity, active)";
   return false;

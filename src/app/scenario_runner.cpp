@@ -23,10 +23,13 @@ json storeJson(const StoreValue& v) {
   return std::get<std::string>(v);
 }
 
+// A long run writes thousands of lines; a message shows the last few.
 std::string list(const std::vector<std::string>& items) {
+  constexpr size_t kShown = 20;
   json out = json::array();
-  for (const std::string& s : items) out.push_back(s);
-  return show(out);
+  size_t from = items.size() > kShown ? items.size() - kShown : 0;
+  for (size_t i = from; i < items.size(); ++i) out.push_back(items[i]);
+  return (from ? std::to_string(from) + " more, then " : std::string()) + show(out);
 }
 
 // `wanted` appears in `seen` in this order, other entries between allowed.

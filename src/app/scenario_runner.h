@@ -3,6 +3,11 @@
 // services, seed), loads the start scene, plays the steps and writes the trace. A failed
 // expect is reported and the run goes on; a step that cannot be done (an address that
 // does not resolve in set, call or click) ends the run.
+//
+// `expect.log` and `noLog` match whole lines; `event`, `noEvent` match event names; all
+// look at what was written since the previous expect, and every expect starts a new
+// window. `ads.shown` is the exact list of full-screen formats shown in that window. An
+// item of `dump` that does not resolve is written as null and reported like a failed expect.
 #include <memory>
 #include <mutex>
 #include <ostream>
