@@ -172,8 +172,17 @@ int ScenarioRunner::run() {
   failures_ = 0;
   begin();
   if (loadStart()) {
-    for (const ScenarioStep& step : scenario_.steps)
-      if (!perform(step)) break;
+    for (const ScenarioStep& step : scenario_.steps) {
+      // The engine catches what components throw; anything else still must not end the
+      // process without a word.
+      bool go = false;
+      try {
+        go = perform(step);
+      } catch (const std::exception& e) {
+        fail(step.path, std::string("the run stopped: ") + e.what());
+      }
+      if (!go) break;
+    }
   }
   end();
   return failures_ == 0 ? 0 : 1;
