@@ -1,0 +1,84 @@
+#include "audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "audio/sound_recipe.h"
+#include "audio/wav_file.h"
+#include "scene/asset_ref.h"
+
+namespace rr {
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+  if (channels < 1 || sampleRate < 1) throw std::invalid_argument("audio clip '" + name_ + "': bad format");
+  frames_ = samples_.size() / channels_;
+  samples_.resize(frames_ * channels_);
+}
+
+float AudioClip::peak() const {
+  float p = 0;
+  for (float s : samples_) p = std::max(p, std::fabs(s));
+  return p;
+}
+
+std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const std::string& name, std::string& error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    error = name + ": cannot be read";
+    return nullptr;
+  }
+  if (size > kMaxFileBytes) {
+    error = name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return nullptr;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in) {
+    error = name + ": cannot be read";
+    return nullptr;
+  }
+  const std::string bytes = buffer.str();
+  const std::string ext = std::filesystem::path(file).extension().string();
+  std::string why;
+  if (ext == ".wav") {
+    WavData wav;
+    if (!WavFile::decode(bytes, wav, why)) {
+      error = name + ": " + why;
+      return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, wav.channels, wav.sampleRate, std::move(wav.samples));
+  }
+  if (ext == ".json") {
+    SoundRecipe recipe;
+    if (!SoundRecipe::parse(bytes, recipe, why)) {
+      error = name + ": " + why;
+      return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, 1, recipe.sampleRate, recipe.render());
+  }
+  error = name + ": not a sound file (.wav or a .json sound recipe)";
+  return nullptr;
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+  Assets::registerLoader(typeid(AudioClip), [](const std::string& file) -> std::shared_ptr<void> {
+    std::string error;
+    auto clip = AudioClip::loadFile(file, std::filesystem::path(file).filename().string(), error);
+    if (!clip) throw std::runtime_error(error);
+    return clip;
+  });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace rr

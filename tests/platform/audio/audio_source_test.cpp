@@ -1,0 +1,167 @@
+#include "audio/audio_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio_test_support.h"
+#include "core/log.h"
+#include "scene/reflection.h"
+
+namespace rr {
+namespace {
+
+// A constant level, so what comes out of the mix can be read off directly.
+std::shared_ptr<const AudioClip> level(float value, double seconds, int rate = 48000) {
+  return std::make_shared<AudioClip>("level", 1, rate, std::vector<float>(static_cast<size_t>(seconds * rate), value));
+}
+
+float peakOf(Audio& audio, size_t frames) {
+  std::vector<float> out(frames * audio.channelCount());
+  audio.render(out.data(), frames);
+  float p = 0;
+  for (float s : out) p = std::max(p, std::fabs(s));
+  return p;
+}
+
+struct SourceTest : ::testing::Test {
+  AudioWorld world;
+  AudioSource* source = Object::create("Speaker")->addComponent<AudioSource>();
+};
+
+TEST_F(SourceTest, PlaysForTheClipsLengthOfFrameTime) {
+  source->clip = AssetRef<AudioClip>("audio/sounds/falling.json");
+  ASSERT_TRUE(source->clip.get());
+  const double length = source->clip.get()->length();
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  world.run(length - 0.05);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), length - 0.05, 0.021);
+  world.run(0.1);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(source->time(), 0);
+}
+
+TEST_F(SourceTest, PlayingTheSourceAgainRestartsItsClipInsteadOfLayering) {
+  source->clip = AssetRef<AudioClip>("audio/sounds/falling.json");
+  source->play();
+  world.run(0.4);
+  source->play();
+  EXPECT_EQ(world.audio.voiceCount(*source), 1);
+  EXPECT_LT(source->time(), 0.001) << "back to the beginning";
+  world.run(0.6);
+  EXPECT_TRUE(source->isPlaying()) << "the restart plays the whole clip again";
+}
+
+TEST_F(SourceTest, OneShotsOverlapAndLeaveTheOwnClipAlone) {
+  source->clip = AssetRef<AudioClip>("audio/sounds/falling.json");
+  AssetRef<AudioClip> click("audio/sounds/click.json");
+  source->play();
+  source->playOneShot(click);
+  source->playOneShot(click);
+  EXPECT_EQ(world.audio.voiceCount(*source), 3);
+  EXPECT_EQ(source->clip.path(), "audio/sounds/falling.json");
+
+  // Two overlapping one-shots add up in the mix.
+  AudioSource* quiet = Object::create("Quiet")->addComponent<AudioSource>();
+  quiet->playOneShot(level(0.2f, 0.1));
+  world.audio.stop(*source);
+  EXPECT_NEAR(peakOf(world.audio, 100), 0.2f, 1e-6);
+  quiet->playOneShot(level(0.2f, 0.1));
+  EXPECT_NEAR(peakOf(world.audio, 100), 0.4f, 1e-6);
+}
+
+TEST_F(SourceTest, StopDisableAndDestroyEndEverySound) {
+  source->clip = AssetRef<AudioClip>("audio/sounds/falling.json");
+  source->loop = true;
+  source->play();
+  source->playOneShot(source->clip);
+  source->stop();
+  EXPECT_FALSE(source->isPlaying());
+
+  source->play();
+  world.run(2.0);
+  EXPECT_TRUE(source->isPlaying()) << "a looping clip goes on";
+  source->setEnabled(false);
+  EXPECT_FALSE(source->isPlaying());
+
+  source->setEnabled(true);
+  source->play();
+  Object::destroy(&source->object());
+  world.engine.frame(0.02);
+  EXPECT_EQ(world.audio.voiceCount(), 0);
+}
+
+TEST_F(SourceTest, PlayOnEnableStartsAtEachEnabling) {
+  Object* o = Object::create("Jingle");
+  o->setActive(false);
+  auto* jingle = o->addComponent<AudioSource>();
+  jingle->clip = AssetRef<AudioClip>("audio/sounds/win_jingle.json");
+  jingle->playOnEnable = true;
+  EXPECT_FALSE(jingle->isPlaying());
+  o->setActive(true);
+  EXPECT_TRUE(jingle->isPlaying());
+  o->setActive(false);
+  EXPECT_FALSE(jingle->isPlaying());
+}
+
+TEST_F(SourceTest, MixerGroupAndSourceVolumeScaleTheMix) {
+  std::string error;
+  source->output = AssetRef<AudioMixer>("audio/GameMixer.json");
+  source->outputGroup = "Sound";
+  auto mixer = source->output.get();
+  ASSERT_TRUE(mixer);
+  source->playOneShot(level(0.5f, 1.0));
+  EXPECT_NEAR(peakOf(world.audio, 480), 0.5f, 1e-6);
+
+  mixer->setFloat("Sound", -6.0206f);
+  world.engine.frame(0.0);
+  EXPECT_NEAR(peakOf(world.audio, 480), 0.25f, 1e-4);
+  mixer->setFloat("Sound", -80);
+  EXPECT_EQ(peakOf(world.audio, 480), 0.0f);
+  EXPECT_TRUE(source->isPlaying()) << "a silenced group still keeps time";
+  mixer->setFloat("Music", 0);
+  mixer->setFloat("Sound", 0);
+
+  source->volume = 0.5f;
+  world.engine.frame(0.0);  // fields are read each frame
+  EXPECT_NEAR(peakOf(world.audio, 480), 0.25f, 1e-6);
+  source->mute = true;
+  world.engine.frame(0.0);
+  EXPECT_EQ(peakOf(world.audio, 480), 0.0f);
+}
+
+TEST_F(SourceTest, ResamplesAndSpreadsMonoToBothChannels) {
+  source->playOneShot(level(0.5f, 0.5, 24000));  // half the output rate
+  std::vector<float> out(2 * 4800);
+  world.audio.render(out.data(), 4800);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[1], 0.5f);
+  EXPECT_TRUE(source->isPlaying()) << "0.1 s of output used 0.1 s of the half-second clip";
+  std::vector<float> rest(2 * 4800 * 5);
+  world.audio.render(rest.data(), 4800 * 5);  // past its end
+  EXPECT_FLOAT_EQ(rest[2 * 4800 * 4 - 2], 0.5f);
+  EXPECT_EQ(rest[2 * 4800 * 4], 0.0f);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(SourceTest, MissingClipsAreWarningsNotFailures) {
+  LogCapture log;
+  source->play();
+  source->playOneShot(AssetRef<AudioClip>());
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "AudioSource Speaker: no clip to play"));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "AudioSource Speaker: no clip given to play once"));
+}
+
+TEST(AudioWithoutSystem, SourcesAreSilentAndNeverPlaying) {
+  Engine engine;
+  auto* s = Object::create("S")->addComponent<AudioSource>();
+  s->playOneShot(level(1, 1));
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_TRUE(Audio::current().inert());
+}
+
+}  // namespace
+}  // namespace rr
