@@ -1,0 +1,32 @@
+#pragma once
+// A view into the scene: the object's transform is the eye (looking along its forward
+// axis), the fields are the projection. The desktop renderer draws from the main camera;
+// game code only moves cameras and reads where they look.
+#include <vector>
+
+#include "core/component.h"
+#include "core/handle.h"
+
+namespace rr {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;     // vertical, degrees
+  float nearClipPlane = 0.3f;  // metres
+  float farClipPlane = 1000;
+
+  // The first enabled camera, in the order they were switched on, whose object is tagged
+  // "MainCamera"; nullptr when there is none.
+  static Camera* main();
+  // Every enabled camera, in the order they were switched on.
+  static std::vector<Camera*> all();
+
+ protected:
+  void onEnabled() override;
+  void onDisabled() override;
+
+ private:
+  static std::vector<Ref<Camera>>& enabledCameras();
+};
+
+}  // namespace rr
