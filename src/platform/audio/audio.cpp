@@ -149,6 +149,16 @@ int Audio::voiceCount(const AudioSource& source) const {
   return (it->second.mainPlaying ? 1 : 0) + static_cast<int>(it->second.oneShots.size());
 }
 
+std::vector<std::shared_ptr<const AudioClip>> Audio::clipsPlaying(const AudioSource& source) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<const AudioClip>> out;
+  auto it = channels_.find(keyOf(source));
+  if (it == channels_.end()) return out;
+  if (it->second.mainPlaying) out.push_back(it->second.main.clip);
+  for (const Voice& v : it->second.oneShots) out.push_back(v.clip);
+  return out;
+}
+
 int Audio::voiceCount() const {
   std::lock_guard lock(mutex_);
   int n = 0;

@@ -70,6 +70,8 @@ class Audio : public EngineSystem {
   double time(const AudioSource& source) const;
   // Voices of one source (its own and its one-shots) that are sounding.
   int voiceCount(const AudioSource& source) const;
+  // What the source is sounding: its own clip first, then its one-shots in starting order.
+  std::vector<std::shared_ptr<const AudioClip>> clipsPlaying(const AudioSource& source) const;
   int voiceCount() const;
 
   // Re-reads the routes of live sources and drops the voices of gone ones, then lets the

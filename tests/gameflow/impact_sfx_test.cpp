@@ -1,0 +1,72 @@
+#include "gameflow/impact_sfx.h"
+
+#include <gtest/gtest.h>
+
+#include "../platform/audio/audio_test_support.h"
+#include "physics/contact.h"
+#include "scene/layers.h"
+
+namespace rr {
+namespace {
+
+struct ImpactTest : ::testing::Test {
+  AudioWorld world;
+  Object* crate = Object::create("Crate");
+  AudioSource* source = crate->addComponent<AudioSource>();
+  ImpactSFX* impact = crate->addComponent<ImpactSFX>();
+  Object* floor = Object::create("Floor");
+  Object* player = Object::create("Player");
+
+  void SetUp() override {
+    impact->audioSource = source;
+    impact->clips = {AssetRef<AudioClip>("audio/sounds/impact_1.json"), AssetRef<AudioClip>("audio/sounds/impact_2.json"),
+                     AssetRef<AudioClip>("audio/sounds/impact_3.json")};
+    floor->setLayer(Layers::nameToLayer("World"));
+    ASSERT_GE(floor->layer(), 0);
+  }
+  // What the physics layer hands over when the crate meets `other`.
+  void hit(Object* other) {
+    Contact c;
+    c.otherObject = other;
+    c.relativeVelocity = {0, -3, 0};
+    c.points.push_back({{0, 0, 0}, {0, 1, 0}, -0.01f});
+    impact->onContactEnter(c);
+  }
+};
+
+TEST_F(ImpactTest, HitOnTheWorldPlaysOneOfTheClipsAsTheSourcesClip) {
+  hit(floor);
+  ASSERT_TRUE(source->isPlaying());
+  ASSERT_FALSE(impact->chosenClip.empty());
+  EXPECT_EQ(source->clip.path(), impact->chosenClip.path());
+  EXPECT_EQ(impact->chosenClip.path().rfind("audio/sounds/impact_", 0), 0u);
+  EXPECT_EQ(world.audio.voiceCount(*source), 1);
+}
+
+TEST_F(ImpactTest, SilentWhileTheLastImpactStillSounds) {
+  hit(floor);
+  const std::string first = impact->chosenClip.path();
+  world.run(0.06);
+  const double into = source->time();
+  for (int i = 0; i < 10; ++i) hit(floor);
+  EXPECT_EQ(impact->chosenClip.path(), first);
+  EXPECT_EQ(world.audio.voiceCount(*source), 1);
+  EXPECT_DOUBLE_EQ(source->time(), into) << "not restarted";
+
+  world.run(0.3);  // every impact clip is shorter than this
+  ASSERT_FALSE(source->isPlaying());
+  hit(floor);
+  EXPECT_TRUE(source->isPlaying()) << "once it has ended, the next hit sounds again";
+}
+
+TEST_F(ImpactTest, SilentOnEveryOtherLayer) {
+  for (const char* layer : {"Default", "Player", "Ragdoll", "RagdollHands", "Ball"}) {
+    player->setLayer(Layers::nameToLayer(layer));
+    hit(player);
+    EXPECT_FALSE(source->isPlaying()) << layer;
+  }
+  EXPECT_TRUE(impact->chosenClip.empty()) << "nothing drawn for a hit that makes no sound";
+}
+
+}  // namespace
+}  // namespace rr
