@@ -40,7 +40,6 @@ class ConfigurableJoint : public Joint {
 
   JointDrive slerpDrive;
   Quat targetRotation = Quat::identity();
-  Vec3 targetAngularVelocity{};  // joint space, rad/s; the damper pulls towards it
 
   // The body's rotation relative to the joint's start, in joint space, as targetRotation
   // would have to be set to ask for it (identity when not in the world).

@@ -30,7 +30,7 @@ class Joint : public Component {
   bool enableCollision = false;  // whether the two bodies still collide with each other
 
   // In the world right now (both bodies present and the joint made).
-  bool inWorld() const { return state_ != nullptr; }
+  bool inWorld() const;
   // The force the joint applied in the last step (N), zero when not in the world.
   Vec3 currentForce() const;
   bool broken() const { return broken_; }
@@ -39,10 +39,12 @@ class Joint : public Component {
   void onEnabled() override;
   void onDisabled() override;
 
+ protected:
+  JointState* state_ = nullptr;
+
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
-  JointState* state_ = nullptr;
   uint64_t serial_ = 0;
   bool broken_ = false;
 };

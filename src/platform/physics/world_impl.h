@@ -1,0 +1,127 @@
+#pragma once
+// Inside of PhysicsWorld: the Bullet world and what ties each component to it.
+// Physics sources only.
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/handle.h"
+#include "core/math.h"
+#include "physics/physics_world.h"
+#include "physics/slerp_drive_constraint.h"
+
+namespace rr {
+
+class Collider;
+class RigidBody;
+class Joint;
+class Object;
+struct BodyState;
+
+// One collision object of ours in the Bullet world: a body (a compound of its colliders),
+// a static collider, or a trigger volume.
+struct Proxy {
+  enum class Kind { Body, Static, Trigger };
+  Kind kind = Kind::Static;
+  Object* owner = nullptr;          // whose pose the object follows
+  BodyState* body = nullptr;        // Body: itself; Trigger: the body it rides on, if any
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::vector<Collider*> children;  // by child index of the compound
+  int layer = 0;
+  bool inWorld = false;
+  Vec3 seenPosition;                // owner's world pose when last synced
+  Quat seenRotation;
+
+  // The collider of a compound child index reported by Bullet.
+  Collider* childAt(int index) const {
+    if (children.empty()) return nullptr;
+    if (children.size() == 1 || index < 0 || index >= static_cast<int>(children.size())) return children[0];
+    return children[static_cast<size_t>(index)];
+  }
+};
+
+struct BodyState {
+  RigidBody* component = nullptr;
+  Proxy proxy;
+  btRigidBody* rb = nullptr;       // proxy.object
+  btTransform principal;           // centre-of-mass frame in the object's frame
+  btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // per kilogram, principal axes
+  int depth = 0;                   // hierarchy depth of the object, parents write first
+  // What was last applied from the component's fields.
+  float mass = -1, drag = -1, angularDrag = -1;
+  bool kinematic = false, gravity = true;
+  int constraints = -1;
+  bool hasMoveTarget = false;
+  Vec3 movePosition;
+  Quat moveRotation;
+  // Velocity at the start of the last step (for the closing speed of new contacts).
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
+  bool dirty = true;  // compound and mass to be rebuilt
+};
+
+struct ColliderState {
+  Collider* component = nullptr;
+  std::vector<float> key;          // what the shape was built from
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<Proxy> own;      // static colliders and triggers
+  BodyState* body = nullptr;       // compound child of this body
+  bool excluded = false;           // concave under a dynamic body: left out
+  bool dirty = true;
+};
+
+struct JointState {
+  Joint* component = nullptr;
+  RigidBody* ownBody = nullptr;
+  RigidBody* connected = nullptr;  // nullptr: the world
+  bool captured = false;
+  Ref<RigidBody> capturedConnected;
+  btTransform frameOwn;            // joint frame in the own object's frame
+  btTransform frameOther;          // ... in the connected object's frame (or the world)
+  std::unique_ptr<btGeneric6DofSpring2Constraint> limits;
+  std::unique_ptr<SlerpDriveConstraint> drive;
+  btJointFeedback feedback;
+  btTransform ownPrincipal, otherPrincipal;  // the centre-of-mass frames the constraints were set for
+};
+
+struct PairKey {
+  uint64_t a, b;  // collider serials, a < b
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairInfo {
+  Ref<Collider> a, b;
+  bool trigger = false;
+  std::vector<std::pair<btVector3, btVector3>> points;  // world point, normal (towards a)
+  std::vector<float> separations;
+};
+
+struct PhysicsWorld::Impl {
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  btVector3 gravity{0, -9.81f, 0};
+  uint32_t collides[32];
+
+  uint64_t nextSerial = 1;
+  // By creation serial, so every pass runs in the same order in every run.
+  std::map<uint64_t, std::unique_ptr<BodyState>> bodies;
+  std::map<uint64_t, std::unique_ptr<ColliderState>> colliders;
+  std::map<uint64_t, std::unique_ptr<JointState>> joints;
+  bool structureDirty = true;
+  bool filterDirty = false;
+  std::map<PairKey, PairInfo> pairs;  // touching after the last step
+
+  // Steps that reach into the components (Impl shares PhysicsWorld's friendship).
+  static BodyState* attachedBody(const Collider& c);
+  static void syncJoints(Impl& m, double step);
+  static void breakJoint(Impl& m, JointState& j);
+};
+
+}  // namespace rr
