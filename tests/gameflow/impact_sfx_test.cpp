@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../platform/audio/audio_test_support.h"
+#include "physics/box_collider.h"
 #include "physics/contact.h"
+#include "physics/physics_world.h"
+#include "physics/rigid_body.h"
 #include "scene/layers.h"
 
 namespace rr {
@@ -66,6 +69,43 @@ TEST_F(ImpactTest, SilentOnEveryOtherLayer) {
     EXPECT_FALSE(source->isPlaying()) << layer;
   }
   EXPECT_TRUE(impact->chosenClip.empty()) << "nothing drawn for a hit that makes no sound";
+}
+
+// The same decision with contacts raised by the physics world: a crate dropped on the
+// level floor thuds, one dropped on a player body does not.
+TEST(ImpactSFXPhysics, ACrateLandingOnTheWorldThudsAndOnAPlayerDoesNot) {
+  AudioWorld world;
+  PhysicsWorld physics(world.engine);
+  auto ground = [](const char* name, float x, const char* layer) {
+    Object* o = Object::create(name);
+    o->transform().setPosition({x, -0.5f, 0});
+    o->addComponent<BoxCollider>()->size = {4, 1, 4};
+    o->setLayer(Layers::nameToLayer(layer));
+  };
+  auto crate = [](const char* name, float x) {
+    Object* o = Object::create(name);
+    o->transform().setPosition({x, 1.5f, 0});
+    o->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    o->addComponent<RigidBody>();
+    auto* impact = o->addComponent<ImpactSFX>();
+    impact->audioSource = o->addComponent<AudioSource>();
+    impact->clips = {AssetRef<AudioClip>("audio/sounds/impact_1.json")};
+    return impact;
+  };
+  ground("Floor", 0, "World");
+  ground("Body", 10, "Player");
+  ImpactSFX* onFloor = crate("FloorCrate", 0);
+  ImpactSFX* onBody = crate("BodyCrate", 10);
+  bool heard = false;
+  for (int i = 0; i < 60 && !heard; ++i) {
+    world.engine.frame(0.02);
+    heard = onFloor->audioSource->isPlaying();
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(onFloor->chosenClip.path(), "audio/sounds/impact_1.json");
+  world.run(0.5);
+  EXPECT_LT(onBody->object().transform().position().y, 0.5f) << "it has landed";
+  EXPECT_TRUE(onBody->chosenClip.empty());
 }
 
 }  // namespace
