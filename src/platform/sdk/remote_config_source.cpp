@@ -1,0 +1,103 @@
+#include "sdk/remote_config_source.h"
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+
+#include "net/http_client.h"
+
+namespace rr {
+
+namespace {
+
+class AddressSource : public RemoteConfigSource {
+ public:
+  AddressSource(const std::string& address, double timeout)
+      : url_(HttpClient::isUrl(address) ? address : HttpClient::fileUrl(address)), timeout_(timeout) {}
+
+  ConfigFetch fetch() override {
+    HttpRequest request;
+    request.url = url_;
+    request.timeoutSeconds = timeout_;
+    request.connectTimeoutSeconds = timeout_;
+    request.maxBytes = 1u << 20;  // a config document is small; anything bigger is wrong
+    request.cancel = &cancelled_;
+    HttpResponse response = HttpClient::get(request);
+    ConfigFetch out;
+    switch (response.outcome) {
+      case HttpResponse::Outcome::Ok:
+        out = parseConfigDocument(response.body);
+        break;
+      case HttpResponse::Outcome::HttpError:
+        out.outcome = ConfigFetch::Outcome::HttpError;
+        out.problem = response.error;
+        break;
+      case HttpResponse::Outcome::Failed:
+        out.outcome = ConfigFetch::Outcome::Unreachable;
+        out.problem = response.timedOut ? "timed out (" + response.error + ")" : response.error;
+        break;
+    }
+    return out;
+  }
+  std::string describe() const override { return url_; }
+  void cancel() override { cancelled_ = true; }
+
+ private:
+  std::string url_;
+  double timeout_;
+  std::atomic<bool> cancelled_{false};
+};
+
+class DocumentSource : public RemoteConfigSource {
+ public:
+  explicit DocumentSource(std::optional<std::string> text) : text_(std::move(text)) {}
+  ConfigFetch fetch() override {
+    if (!text_) {
+      ConfigFetch out;
+      out.problem = "no configuration is served";
+      return out;
+    }
+    return parseConfigDocument(*text_);
+  }
+  std::string describe() const override { return "the scenario's document"; }
+
+ private:
+  std::optional<std::string> text_;
+};
+
+}  // namespace
+
+ConfigFetch parseConfigDocument(const std::string& text) {
+  ConfigFetch out;
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    out.outcome = ConfigFetch::Outcome::Malformed;
+    out.problem = "the answer is not JSON";
+    return out;
+  }
+  if (!doc.is_object()) {
+    out.outcome = ConfigFetch::Outcome::Malformed;
+    out.problem = std::string("the answer is a JSON ") + doc.type_name() + ", not an object of keys to values";
+    return out;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    std::string value;
+    if (v.is_string())
+      value = v.get<std::string>();
+    else if (!v.is_null())
+      value = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out.values.emplace(it.key(), std::move(value));
+  }
+  out.outcome = ConfigFetch::Outcome::Ok;
+  return out;
+}
+
+std::unique_ptr<RemoteConfigSource> makeAddressSource(const std::string& address, double timeoutSeconds) {
+  return std::make_unique<AddressSource>(address, timeoutSeconds);
+}
+
+std::unique_ptr<RemoteConfigSource> makeDocumentSource(std::optional<std::string> documentText) {
+  return std::make_unique<DocumentSource>(std::move(documentText));
+}
+
+}  // namespace rr
