@@ -446,6 +446,18 @@ void rebuildBody(PhysicsWorld::Impl& m, BodyState& b, std::vector<ColliderState*
   }
   b.principal = principal;
   b.unitInertia = inertia;
+  // Swept-sphere motion clamping for anything that can cross its own thickness in a step
+  // (a thrown crate, a flailing hand): the sphere fits inside the body's thinnest side.
+  if (!b.proxy.children.empty()) {
+    btVector3 lo, hi;
+    compound->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    const btScalar thin = std::max(btScalar(0.005), std::min({half.x(), half.y(), half.z()}));
+    b.rb->setCcdMotionThreshold(thin);
+    b.rb->setCcdSweptSphereRadius(thin * btScalar(0.8));
+  } else {
+    b.rb->setCcdMotionThreshold(0);
+  }
   b.rb->setCollisionShape(compound.get());
   b.proxy.compound = std::move(compound);
   const btTransform pose = (wasIn ? objectPose : poseOf(o)) * principal;
