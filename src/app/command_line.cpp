@@ -10,8 +10,14 @@ const char* usageText() {
          "  --headless --scenario FILE        run a scenario without a window\n"
          "      [--trace OUT] [--data-dir DIR] [--seed N]\n"
          "  --validate [PATH]                 check every file under assets/ (or PATH)\n"
+         "  events [--funnel]                 events kept in the data folder: counts per name,\n"
+         "                                    with --funnel starts, wins and fails per mode and level\n"
+         "  --remote-config ADDRESS           http(s) or file address of the remote configuration\n"
          "  --data-dir DIR                    where the store, caches and event log are kept\n"
          "  --assets DIR                      the assets folder to use\n"
+         "  --frames N                        stop the windowed game after N frames\n"
+         "  --screenshot FILE                 save the last frame as PNG (after --frames, default 60)\n"
+         "  --record FILE                     play at a fixed frame time and save the input as a scenario\n"
          "  --help                            this text\n";
 }
 
@@ -38,6 +44,22 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(i, a, cl.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
       if (!value(i, a, cl.assetsDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(i, a, cl.screenshot)) return std::nullopt;
+    } else if (a == "--synthetic-input") {
+      if (!value(i, a, cl.syntheticInput)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(i, a, cl.record)) return std::nullopt;
+    } else if (a == "--frames") {
+      std::string s;
+      if (!value(i, a, s)) return std::nullopt;
+      int n = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+      if (ec != std::errc() || p != s.data() + s.size() || n <= 0) {
+        error = "--frames needs a whole number above 0, got '" + s + "'";
+        return std::nullopt;
+      }
+      cl.frames = n;
     } else if (a == "--seed") {
       std::string s;
       if (!value(i, a, s)) return std::nullopt;
@@ -51,6 +73,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     } else if (a == "--validate") {
       cl.mode = CommandLine::Mode::Validate;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.validatePath = args[++i];
+    } else if (a == "events" && i == 0) {
+      cl.mode = CommandLine::Mode::Events;
+    } else if (a == "--funnel") {
+      cl.funnel = true;
+    } else if (a == "--remote-config") {
+      if (!value(i, a, cl.remoteConfig)) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
       cl.mode = CommandLine::Mode::Help;
     } else {
@@ -58,7 +86,20 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
+  if (cl.funnel && cl.mode != CommandLine::Mode::Events && cl.mode != CommandLine::Mode::Help) {
+    error = "--funnel goes with events";
+    return std::nullopt;
+  }
+  if (headless && cl.mode == CommandLine::Mode::Events) {
+    error = "events does not go with --headless";
+    return std::nullopt;
+  }
   if (headless && cl.mode == CommandLine::Mode::Play) cl.mode = CommandLine::Mode::Headless;
+  if (!cl.screenshot.empty() && cl.frames == 0) cl.frames = 60;
+  if ((!cl.screenshot.empty() || !cl.record.empty() || !cl.syntheticInput.empty()) && cl.mode != CommandLine::Mode::Play) {
+    error = "--screenshot and --record go with the windowed game";
+    return std::nullopt;
+  }
   if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {
     error = "--headless needs --scenario FILE";
     return std::nullopt;
