@@ -1,5 +1,8 @@
 #include "ads/cross_promotion_manager.h"
 
+#include "ads/ads_manager.h"
+#include "ads/cross_promotion_ads_provider.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -15,6 +18,7 @@
 #include "cross_promotion_test_server.h"
 #include "net/package_manager.h"
 #include "sdk/continuation_queue.h"
+#include "store/store.h"
 #include "ui/image.h"
 
 namespace rr {
@@ -514,6 +518,73 @@ TEST_F(CrossPromotionTest, EverySkippedGameLeavesNothingToShowAndTheSoundOn) {
   EXPECT_TRUE(launcher.opened.empty());
   EXPECT_EQ(filesUnder(dataPath), (std::set<std::string>{"CrossPromotionData/GooglePlay/CommonLink.save"}));
   EXPECT_EQ(server.totalRequests(), 1);
+}
+
+// Another network as the ads manager sees it: a banner loaded or not, and what was asked.
+class OtherNetwork : public Component, public IAdsProvider {
+ public:
+  bool bannerLoaded = false;
+  int hides = 0, shows = 0;
+  void Initialize() override {}
+  bool ShowBannerAd(StatusCallback, StatusCallback, StatusCallback) override {
+    ++shows;
+    return bannerLoaded;
+  }
+  bool ShowInterstitialAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
+  bool ShowStaticInterstitialAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
+  bool ShowRewardedAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
+  void LoadBannerAD() override {}
+  void LoadInterstitialAD() override {}
+  void LoadRewardedAD() override {}
+  void LoadAppOpenAD() override {}
+  bool CheckRewardIsAvailable() override { return false; }
+  bool CheckInterstitialIsAvailable() override { return false; }
+  bool CheckStaticInterstitialIsAvailable() override { return false; }
+  bool CheckBannerIsAvailable() override { return bannerLoaded; }
+  void HideBanner() override { ++hides; }
+  void ShowHideBanner() override {}
+  void DestroyBanner() override {}
+  void LoadRectBanner() override {}
+  void ShowRectBanner() override {}
+  void HideRectBanner() override {}
+};
+
+TEST_F(CrossPromotionTest, GivesWayToABannerOfAnotherNetwork) {
+  downloadEverything();
+  server.stop();
+  auto store = makeMemoryStore();
+  Store::setActive(store.get());
+  struct Restore {
+    ~Restore() { Store::setActive(nullptr); }
+  } restore;
+
+  for (bool otherHasBanner : {true, false}) {
+    log.clear();
+    startApp();
+    Object* adsObject = Object::create("AdsManager");
+    auto* ads = adsObject->addComponent<AdsManager>();
+    ads->accountName = Account::GooglePlay;
+    // Ours sits on the manager's object and is left out of the test; the other one counts.
+    auto* ours = adsObject->addComponent<CrossPromotionAdsProvider>();
+    auto* other = Object::create("Other", adsObject)->addComponent<OtherNetwork>();
+    other->bannerLoaded = otherHasBanner;
+    ads->_adsProviders = {Ref<IAdsProvider>(ours), Ref<IAdsProvider>(other)};
+
+    m->LoadDataFileFromLocal();
+    ASSERT_TRUE(m->_isCrossPromotionBannerReady);
+    EXPECT_EQ(log.contains("CrossPromotion: Banner from other network is already loaded..."), otherHasBanner);
+    EXPECT_EQ(m->_isCrossPromotionBannerAlreadyShowing, !otherHasBanner);
+    EXPECT_EQ(banner->object().activeSelf(), !otherHasBanner);
+
+    // An interstitial puts every network's banner away, and closing it brings back the
+    // other network's banner if it has one.
+    ASSERT_TRUE(m->ShowCrossPromotionInterstitialAD({}, {}, {}));
+    EXPECT_EQ(other->hides, 1);
+    EXPECT_FALSE(banner->object().activeSelf()) << "ours is hidden through its provider";
+    m->OnCrossPromotionInterstitialADClosed();
+    EXPECT_EQ(log.contains("Showing already loaded banner"), otherHasBanner);
+    EXPECT_EQ(other->shows, otherHasBanner ? 1 : 0);
+  }
 }
 
 TEST_F(CrossPromotionTest, JsonConverterAnswersNullWithALogLineForABadFile) {
