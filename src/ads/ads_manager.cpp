@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "core/engine.h"
@@ -167,6 +168,28 @@ void applyNetworkKey(RemoteConfigService& config, const std::string& key, Networ
   if (isNetworkTypeValue(value)) setting = static_cast<NetworkType>(value);
 }
 
+// The two network providers, primary first, attached to the manager's own object. They
+// are made through the type table, which keeps this file free of the network SDKs' headers.
+std::vector<IAdsProvider*> networkProviders(Object& owner) {
+  std::vector<IAdsProvider*> made;
+  for (const char* type : {"AdMobAdsProvider", "MaxAdsProvider"}) {
+    const TypeInfo* info = TypeRegistry::get().find(type);
+    if (!info || !info->create) {
+      Log::error(std::string("AdsManager: no ") + type + " in this build");
+      continue;
+    }
+    std::unique_ptr<Component> component = info->create();
+    auto* provider = dynamic_cast<IAdsProvider*>(component.get());
+    if (!provider) {
+      Log::error(std::string("AdsManager: ") + type + " is not an ads provider");
+      continue;
+    }
+    owner.addComponent(std::move(component));
+    made.push_back(provider);
+  }
+  return made;
+}
+
 }  // namespace
 
 void AdsManager::setProviderFactory(ProviderFactory factory) { providerFactory() = std::move(factory); }
@@ -273,11 +296,9 @@ void AdsManager::InitializingAds() {
 
 void AdsManager::InitializeAds() {
   if (_isAllAdsProviderAdded) return;
-  std::vector<IAdsProvider*> made;
-  if (providerFactory()) {
-    made = providerFactory()(object());
-  }
-  for (IAdsProvider* p : made) _adsProviders.emplace_back(p);
+  std::vector<IAdsProvider*> made = providerFactory() ? providerFactory()(object()) : networkProviders(object());
+  for (IAdsProvider* p : made)
+    if (p) _adsProviders.emplace_back(p);
   _isAllAdsProviderAdded = true;
   startRoutine(StartProviders());
 }

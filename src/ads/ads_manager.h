@@ -156,8 +156,8 @@ class AdsManager : public Component {
   RemoteConfigService* remoteConfig() const { return _remoteConfig; }
 
   // How InitializeAds makes its providers: attaches them to `owner` and returns them in
-  // serving order. Unset: the primary network's provider, then the mediation network's.
-  // Tests put their own providers in through this.
+  // serving order. Unset: a new AdMobAdsProvider, then a new MaxAdsProvider, on the
+  // manager's own object. Tests put their own providers in through this.
   using ProviderFactory = std::function<std::vector<IAdsProvider*>(Object& owner)>;
   static void setProviderFactory(ProviderFactory factory);
 

@@ -6,6 +6,7 @@
 
 #include "ads_manager_fixture.h"
 #include "core/time.h"
+#include "scene/reflection.h"
 #include "services/remote_config_manager.h"
 
 namespace rr {
@@ -150,6 +151,28 @@ TEST_F(StartupTest, ProvidersStartInOrderThreeRealSecondsApart) {
   EXPECT_NEAR(mediation.initializedAtReal, 3.0, 1e-6);
   EXPECT_EQ(calls, (std::vector<std::string>{"Primary:Initialize", "Mediation:Initialize"}));
   EXPECT_EQ(engine.clock().gameTime, 0);
+}
+
+TEST_F(StartupTest, WithoutAFactoryTheNetworkProvidersGoOnTheManagersObjectPrimaryFirst) {
+  AdsManager::setProviderFactory({});
+  AdsManager& m = start();
+  loaded({});
+  std::vector<std::string> expected;
+  for (const char* type : {"AdMobAdsProvider", "MaxAdsProvider"}) {
+    if (TypeRegistry::get().find(type))
+      expected.push_back(type);
+    else
+      EXPECT_TRUE(log.contains(LogLevel::Error, std::string("AdsManager: no ") + type + " in this build"));
+  }
+  std::vector<std::string> made;
+  for (const Ref<IAdsProvider>& p : m._adsProviders) {
+    auto* c = dynamic_cast<Component*>(p.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(&c->object(), &m.object());
+    made.push_back(c->typeName());
+  }
+  EXPECT_EQ(made, expected);
+  EXPECT_TRUE(m._isAllAdsProviderAdded);
 }
 
 TEST_F(StartupTest, ConsentGateShowsTheDialogAndStartsTheNetworksOnlyOnConsent) {
