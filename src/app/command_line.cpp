@@ -15,6 +15,9 @@ const char* usageText() {
          "  --remote-config ADDRESS           http(s) or file address of the remote configuration\n"
          "  --data-dir DIR                    where the store, caches and event log are kept\n"
          "  --assets DIR                      the assets folder to use\n"
+         "  --frames N                        stop the windowed game after N frames\n"
+         "  --screenshot FILE                 save the last frame as PNG (after --frames, default 60)\n"
+         "  --record FILE                     play at a fixed frame time and save the input as a scenario\n"
          "  --help                            this text\n";
 }
 
@@ -41,6 +44,22 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(i, a, cl.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
       if (!value(i, a, cl.assetsDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(i, a, cl.screenshot)) return std::nullopt;
+    } else if (a == "--synthetic-input") {
+      if (!value(i, a, cl.syntheticInput)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(i, a, cl.record)) return std::nullopt;
+    } else if (a == "--frames") {
+      std::string s;
+      if (!value(i, a, s)) return std::nullopt;
+      int n = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+      if (ec != std::errc() || p != s.data() + s.size() || n <= 0) {
+        error = "--frames needs a whole number above 0, got '" + s + "'";
+        return std::nullopt;
+      }
+      cl.frames = n;
     } else if (a == "--seed") {
       std::string s;
       if (!value(i, a, s)) return std::nullopt;
@@ -76,6 +95,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (headless && cl.mode == CommandLine::Mode::Play) cl.mode = CommandLine::Mode::Headless;
+  if (!cl.screenshot.empty() && cl.frames == 0) cl.frames = 60;
+  if ((!cl.screenshot.empty() || !cl.record.empty() || !cl.syntheticInput.empty()) && cl.mode != CommandLine::Mode::Play) {
+    error = "--screenshot and --record go with the windowed game";
+    return std::nullopt;
+  }
   if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {
     error = "--headless needs --scenario FILE";
     return std::nullopt;

@@ -16,6 +16,10 @@ struct CommandLine {
   std::optional<uint64_t> seed;  // --seed N
   std::string validatePath;      // --validate [PATH]
   std::string assetsDir;         // --assets DIR
+  std::string screenshot;        // --screenshot FILE: render --frames frames, save a PNG, quit
+  int frames = 0;                // --frames N
+  std::string record;            // --record FILE: fixed frame time, input written as a scenario
+  std::string syntheticInput;    // --synthetic-input SPEC: key events for tests of the window
   bool funnel = false;           // events --funnel
   std::string remoteConfig;      // --remote-config ADDRESS (empty: the bundled file)
 };

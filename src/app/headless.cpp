@@ -6,6 +6,7 @@
 
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "app/services_setup.h"
 #include "scene/asset_ref.h"
 #include "scene/project.h"
 
@@ -14,6 +15,11 @@ namespace rr {
 namespace fs = std::filesystem;
 
 HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()) {
+  physics_ = std::make_unique<PhysicsWorld>(*engine_);
+  audio_.setOutput(&silence_);
+  audio_.install();
+  engine_->addSystem(&audio_);
+  Haptics::install(&haptics_);
   engine_->scenes().setSource(&source_);
   engine_->application().setLauncher(&launcher_);
   input_.addSource(scripted_);
@@ -24,8 +30,13 @@ HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()) {
 HeadlessGame::~HeadlessGame() {
   engine_->removeSystem(&input_);
   input_.uninstall();
-  // Components may write the store while they are destroyed: the engine goes first.
+  // The world lets go of every body first (its components then find none); components
+  // may still write the store or play sounds while the engine destroys them.
+  physics_.reset();
+  engine_->removeSystem(&audio_);
   engine_.reset();
+  audio_.uninstall();
+  Haptics::uninstall(&haptics_);
   if (store_) Store::setActive(nullptr);
 }
 
@@ -124,10 +135,17 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
     }
   }
   // Only a runnable scenario touches the data folder.
-  if (!game.openData(cl.dataDir.empty() ? Application::defaultDataPath() : cl.dataDir, error)) {
+  std::string dataDir = cl.dataDir.empty() ? Application::defaultDataPath() : cl.dataDir;
+  if (!game.openData(dataDir, error)) {
     errors << error << "\n";
     return 2;
   }
+  // Declared after the game so the services go before the engine does.
+  ServicesOptions services;
+  services.dataPath = dataDir;
+  services.assetsDir = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+  services.deterministic = true;
+  ServicesSetup servicesSetup(game.engine(), services);
 
   std::ostream& trace = cl.trace.empty() ? out : file;
   ScenarioRunner runner(scenario, game.engine(), game.input(), trace, errors);

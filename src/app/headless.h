@@ -7,9 +7,12 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "audio/audio.h"
 #include "core/engine.h"
 #include "input/input.h"
+#include "haptics/recording_haptics.h"
 #include "input/scripted_input.h"
+#include "physics/physics_world.h"
 #include "scene/scene_file_source.h"
 #include "store/store.h"
 
@@ -33,12 +36,21 @@ class HeadlessGame {
 
   Engine& engine() { return *engine_; }
   ScriptedInput& input() { return scripted_; }
+  Input& inputSystem() { return input_; }
   SceneFileSource& scenes() { return source_; }
   Store& store() { return *store_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Audio& audio() { return audio_; }
+  // Headless runs keep the haptic presets they were asked for; the desktop swaps in its own.
+  RecordingHaptics& haptics() { return haptics_; }
 
  private:
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Store> store_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  Audio audio_;
+  NullAudioOutput silence_;
+  RecordingHaptics haptics_;
   SceneFileSource source_;
   Input input_;
   ScriptedInput scripted_;

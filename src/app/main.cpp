@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/desktop_app.h"
+#include "app/events_report.h"
 #include "app/headless.h"
 #include "app/validate.h"
 
@@ -23,10 +25,16 @@ int main(int argc, char** argv) {
       return 0;
     case rr::CommandLine::Mode::Validate:
       return rr::runValidate(assets, cl->validatePath, std::cout);
+    case rr::CommandLine::Mode::Events:
+      return rr::runEventsReport(*cl);
     case rr::CommandLine::Mode::Headless:
       return rr::runHeadless(*cl);
     case rr::CommandLine::Mode::Play: {
-      // No window yet: play the demo scenario headless and print its trace.
+      int status = rr::runDesktop(*cl);
+      if (status != rr::kNoDisplay) return status;
+      if (!cl->screenshot.empty() || !cl->record.empty()) return 1;
+      // No display: play the demo scenario headless and print its trace instead.
+      std::cerr << "ragdoll-rumble: running the headless demo instead\n";
       rr::CommandLine demo = *cl;
       demo.mode = rr::CommandLine::Mode::Headless;
       demo.scenario = assets + "/scenarios/demo.json";

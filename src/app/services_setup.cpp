@@ -67,14 +67,18 @@ ServicesSetup::ServicesSetup(Engine& engine, const ServicesOptions& options) : e
     if (value && !value->is_null()) document = value->dump();
     g_current->remoteConfig().setSource(makeDocumentSource(std::move(document)));
   };
-  ScenarioHooks::setMemberHandler("remoteConfig", std::move(handler));
+  // A handler already installed (a test's own) stays in charge of the member.
+  if (!ScenarioHooks::memberHandler("remoteConfig")) {
+    ScenarioHooks::setMemberHandler("remoteConfig", std::move(handler));
+    ownsMemberHandler_ = true;
+  }
   g_current = this;
 }
 
 ServicesSetup::~ServicesSetup() {
   if (g_current == this) {
     g_current = nullptr;
-    ScenarioHooks::clearMemberHandler("remoteConfig");
+    if (ownsMemberHandler_) ScenarioHooks::clearMemberHandler("remoteConfig");
     AnalyticsService::setSentListener(nullptr);
   }
   AnalyticsService::setActive(nullptr);

@@ -47,6 +47,7 @@ class ServicesSetup {
   ContinuationQueue queue_;
   std::unique_ptr<DesktopAnalyticsService> analytics_;
   std::unique_ptr<DesktopRemoteConfigService> remoteConfig_;
+  bool ownsMemberHandler_ = false;
 };
 
 }  // namespace rr

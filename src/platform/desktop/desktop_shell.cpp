@@ -1,0 +1,251 @@
+#include "desktop/desktop_shell.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "core/engine.h"
+#include "desktop/gl.h"
+#include "desktop/renderer.h"
+#include "desktop/sdl_input.h"
+#include "desktop/ui_drawer.h"
+#include "ui/button.h"
+#include "input/input.h"
+#include "net/png_codec.h"
+
+namespace rr {
+
+namespace {
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+struct DesktopShell::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool imgui = false;
+  std::unique_ptr<SdlInput> input;
+  std::unique_ptr<Renderer> renderer;
+  UiDrawer ui;
+  bool overlay = false;
+  bool quit = false;
+  std::string typed;
+  bool backspace = false, enter = false;
+  std::unique_ptr<RgbaImage> kept;
+};
+
+DesktopShell::DesktopShell() : state_(std::make_unique<State>()) {}
+
+DesktopShell::~DesktopShell() { close(); }
+
+bool DesktopShell::open(const std::string& title, int width, int height, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  State& s = *state_;
+  s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s.window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    close();
+    return false;
+  }
+  s.gl = SDL_GL_CreateContext(s.window);
+  if (!s.gl) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(s.window, s.gl);
+  SDL_GL_SetSwapInterval(1);  // frames follow the display
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // nothing of the overlay is worth a file
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  s.imgui = true;
+  std::string fontError;
+  if (!s.ui.init(kFont, fontError)) Log::warning(fontError);
+
+  s.renderer = std::make_unique<Renderer>();
+  if (!s.renderer->init(error)) {
+    close();
+    return false;
+  }
+  s.input = std::make_unique<SdlInput>();
+  SDL_StartTextInput();
+  return true;
+}
+
+void DesktopShell::close() {
+  State& s = *state_;
+  if (s.imgui) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    s.imgui = false;
+  }
+  s.input.reset();
+  if (s.gl) {
+    s.renderer.reset();  // GL objects go while the context lives
+    SDL_GL_DeleteContext(s.gl);
+    s.gl = nullptr;
+  }
+  if (s.window) {
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    SDL_Quit();
+  }
+}
+
+InputSource& DesktopShell::input() { return *state_->input; }
+
+void DesktopShell::onClick(std::function<void(const std::string& path)> f) {
+  state_->ui.clicked = [f = std::move(f)](Button& b) {
+    if (f) f(b.object().path());
+  };
+}
+
+Vec2 DesktopShell::windowSize() const {
+  int w = 0, h = 0;
+  if (state_->window) SDL_GetWindowSize(state_->window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool DesktopShell::pump(Engine& engine) {
+  State& s = *state_;
+  if (!s.window) return false;
+  Vec2 size = windowSize();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_QUIT) s.quit = true;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.application().setFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.application().setFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.application().setPaused(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.application().setPaused(false);
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) s.overlay = !s.overlay;
+    bool typing = s.ui.wantsText();
+    if (typing && e.type == SDL_TEXTINPUT) {
+      s.typed += e.text.text;
+      continue;
+    }
+    if (typing && e.type == SDL_KEYDOWN) {
+      if (e.key.keysym.sym == SDLK_BACKSPACE) s.backspace = true;
+      if (e.key.keysym.sym == SDLK_RETURN) s.enter = true;
+      if (e.key.keysym.sym != SDLK_ESCAPE) continue;
+    }
+    bool press = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN;
+    bool uiTook = false;
+    if (press) {
+      Vec2 p = e.type == SDL_FINGERDOWN ? Vec2{e.tfinger.x * size.x, e.tfinger.y * size.y}
+                                        : Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      uiTook = s.ui.route(engine, p, true, size);
+    }
+    s.input->handle(e, size, uiTook);
+  }
+  s.ui.route(engine, s.input->pointer(), s.input->pointerDown(), size);
+  s.ui.typed(s.typed, s.backspace, s.enter);
+  s.typed.clear();
+  s.backspace = s.enter = false;
+  const Input& in = Input::current();
+  s.input->applyCursor(in.cursorLocked(), in.cursorVisible());
+  return !s.quit && !engine.application().quitRequested();
+}
+
+void DesktopShell::present(Engine& engine) {
+  State& s = *state_;
+  if (!s.window) return;
+  auto started = std::chrono::steady_clock::now();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(s.window, &w, &h);
+  s.renderer->render(engine, w, h);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  Vec2 size = windowSize();
+  s.ui.draw(engine, size, &s.input->joystick());
+  if (s.overlay) {
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("stats", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    size_t objects = 0;
+    for (Component* c : engine.liveComponents()) (void)c, ++objects;
+    ImGui::Text("frame   %.2f ms", stats_.frameMs);
+    ImGui::Text("engine  %.2f ms (physics and game)", stats_.engineMs);
+    ImGui::Text("render  %.2f ms, %d shapes", stats_.renderMs, s.renderer->stats().drawn);
+    ImGui::Text("components %zu", objects);
+    ImGui::Text("scene   %s", engine.scenes().activeSceneName().c_str());
+    ImGui::End();
+  }
+  ImGui::Render();
+  glViewport(0, 0, w, h);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (keepNext_) {
+    keepNext_ = false;
+    s.kept = std::make_unique<RgbaImage>();
+    if (!readBack(*s.kept)) s.kept.reset();
+  }
+  SDL_GL_SwapWindow(s.window);
+  stats_.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool DesktopShell::capture(RgbaImage& out) const {
+  if (!state_->kept) return false;
+  out = *state_->kept;
+  return true;
+}
+
+bool DesktopShell::readBack(RgbaImage& out) const {
+  if (!state_->window) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(state_->window, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);  // the frame about to be shown
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(raw.size());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)  // OpenGL's rows start at the bottom
+    std::memcpy(out.pixels.data() + static_cast<size_t>(y) * row, raw.data() + static_cast<size_t>(h - 1 - y) * row, row);
+  for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return true;
+}
+
+bool DesktopShell::pushKey(const std::string& name, bool down) {
+  SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+  if (code == SDLK_UNKNOWN) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = code;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  e.key.windowID = state_->window ? SDL_GetWindowID(state_->window) : 0;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool DesktopShell::rumble(float strength, int ms) {
+  if (!state_->input || !state_->input->hasGamepad()) return false;
+  state_->input->rumble(strength, ms);
+  return true;
+}
+
+}  // namespace rr

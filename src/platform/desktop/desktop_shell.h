@@ -1,0 +1,71 @@
+#pragma once
+// The desktop window around the engine: an SDL2 window with an OpenGL 3.3 core context,
+// the renderer, Dear ImGui for the widget model, SDL input and an F3 overlay. The app
+// drives it:
+//
+//   DesktopShell shell;
+//   if (!shell.open("Ragdoll Rumble", 1280, 720, error)) ... no display
+//   input.addSource(shell.input());
+//   while (shell.pump(engine)) { engine.frame(dt); shell.present(engine); }
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/rect.h"
+
+namespace rr {
+
+class Engine;
+class InputSource;
+struct RgbaImage;
+
+struct ShellStats {
+  double frameMs = 0;    // whole frame, wall clock
+  double engineMs = 0;   // engine.frame, including physics
+  double renderMs = 0;
+};
+
+class DesktopShell {
+ public:
+  DesktopShell();
+  ~DesktopShell();
+  DesktopShell(const DesktopShell&) = delete;
+  DesktopShell& operator=(const DesktopShell&) = delete;
+
+  // False with `error` when there is no display or no OpenGL 3.3 context.
+  bool open(const std::string& title, int width, int height, std::string& error);
+  void close();
+
+  // Events since the last call go to the input and the UI; false once the window closes.
+  bool pump(Engine& engine);
+  // Draws the scene and the UI and shows the frame (vsync).
+  void present(Engine& engine);
+
+  InputSource& input();
+  Vec2 windowSize() const;
+  // Keeps a copy of the next presented frame, read back before it is shown.
+  void keepNextFrame() { keepNext_ = true; }
+  // That copy, top row first; false when none was kept.
+  bool capture(RgbaImage& out) const;
+  void setStats(double frameMs, double engineMs) {
+    stats_.frameMs = frameMs;
+    stats_.engineMs = engineMs;
+  }
+  // Every button the pointer clicks, by its object's path (input recording).
+  void onClick(std::function<void(const std::string& path)> f);
+  // A key event as SDL would deliver it ("W", "Space", "Escape"); false for unknown names.
+  bool pushKey(const std::string& name, bool down);
+  // Gamepad rumble (haptics): strength 0..1 for `ms` milliseconds; false without a pad.
+  bool rumble(float strength, int ms);
+
+ private:
+  struct State;
+  bool readBack(RgbaImage& out) const;
+  std::unique_ptr<State> state_;
+  ShellStats stats_;
+  bool keepNext_ = false;
+};
+
+}  // namespace rr

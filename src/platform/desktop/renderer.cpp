@@ -1,0 +1,323 @@
+#include "desktop/renderer.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "core/engine.h"
+#include "desktop/gl.h"
+#include "desktop/mesh_data.h"
+#include "render/surface.h"
+#include "physics/box_collider.h"
+#include "physics/capsule_collider.h"
+#include "physics/mesh_collider.h"
+#include "physics/rigid_body.h"
+#include "physics/sphere_collider.h"
+#include "render/camera.h"
+#include "scene/layers.h"
+
+namespace rr {
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat4 lightViewProjection;
+out vec3 worldNormal;
+out vec3 worldPosition;
+out vec4 lightPosition;
+void main() {
+  vec4 world = model * vec4(position, 1.0);
+  worldPosition = world.xyz;
+  worldNormal = normalize(mat3(transpose(inverse(model))) * normal);
+  lightPosition = lightViewProjection * world;
+  gl_Position = viewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 worldNormal;
+in vec3 worldPosition;
+in vec4 lightPosition;
+uniform vec4 color;
+uniform vec3 sunDirection;
+uniform vec3 eye;
+uniform sampler2DShadow shadowMap;
+out vec4 fragColor;
+float shadow(vec3 n) {
+  vec3 p = lightPosition.xyz / lightPosition.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = max(0.0015 * (1.0 - dot(n, -sunDirection)), 0.0005);
+  float lit = 0.0;
+  vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(shadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+  return lit / 9.0;
+}
+void main() {
+  vec3 n = normalize(worldNormal);
+  float diffuse = max(dot(n, -sunDirection), 0.0) * shadow(n);
+  // Sky above, warm bounce below: shapes keep their form in shadow.
+  vec3 ambient = mix(vec3(0.28, 0.26, 0.24), vec3(0.45, 0.5, 0.58), n.y * 0.5 + 0.5);
+  vec3 lit = color.rgb * (ambient + vec3(1.0, 0.96, 0.88) * diffuse * 0.85);
+  vec3 v = normalize(eye - worldPosition);
+  vec3 h = normalize(v - sunDirection);
+  lit += vec3(0.12) * pow(max(dot(n, h), 0.0), 32.0) * diffuse;
+  float fog = clamp((length(eye - worldPosition) - 40.0) / 120.0, 0.0, 0.7);
+  fragColor = vec4(mix(lit, vec3(0.62, 0.72, 0.82), fog), color.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 model;
+uniform mat4 lightViewProjection;
+void main() { gl_Position = lightViewProjection * model * vec4(position, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("program: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// A colour from the object's role when the scene gives none.
+Color roleColor(const Object& o, bool dynamic) {
+  const std::string& layer = Layers::layerToName(o.layer());
+  if (layer == "Player" || layer == "Ragdoll" || layer == "RagdollHands") return {0.95f, 0.55f, 0.18f, 1};
+  if (o.compareTag("ENEMY")) return {0.85f, 0.2f, 0.22f, 1};
+  if (o.compareTag("CanBeGrabbed")) return {0.25f, 0.55f, 0.9f, 1};
+  if (o.compareTag("DestructableObj")) return {0.65f, 0.45f, 0.3f, 1};
+  return dynamic ? Color{0.3f, 0.7f, 0.65f, 1} : Color{0.72f, 0.72f, 0.68f, 1};
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+  auto release = [](GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+  };
+  if (!litProgram_) return;  // never initialised: no context to talk to
+  release(box_);
+  release(sphere_);
+  for (auto& [k, m] : capsules_) release(m);
+  for (auto& [k, m] : meshes_) release(m);
+  glDeleteProgram(litProgram_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTexture_);
+}
+
+bool Renderer::init(std::string& error) {
+  litProgram_ = link(kLitVertex, kLitFragment, error);
+  if (!litProgram_) return false;
+  shadowProgram_ = link(kShadowVertex, kShadowFragment, error);
+  if (!shadowProgram_) return false;
+
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    error = "shadow framebuffer incomplete";
+    return false;
+  }
+  box_ = upload(makeBox());
+  sphere_ = upload(makeSphere());
+  return true;
+}
+
+Renderer::GpuMesh Renderer::upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  m.count = static_cast<int>(data.indices.size());
+  return m;
+}
+
+const Renderer::GpuMesh& Renderer::capsule(float radius, float height) {
+  auto key = std::make_pair(static_cast<int>(std::lround(radius * 1000)), static_cast<int>(std::lround(height * 1000)));
+  auto it = capsules_.find(key);
+  if (it == capsules_.end()) it = capsules_.emplace(key, upload(makeCapsule(radius, height))).first;
+  return it->second;
+}
+
+void Renderer::collect(Engine& engine) {
+  items_.clear();
+  for (Component* c : engine.liveComponents()) {
+    auto* collider = dynamic_cast<Collider*>(c);
+    if (!collider || !collider->isActiveAndEnabled() || collider->isTrigger) continue;
+    Object& o = collider->object();
+    const Surface* surface = o.getComponent<Surface>();
+    if (surface && !surface->visible) continue;
+    const Transform& t = o.transform();
+    Vec3 lossy = t.lossyScale();
+    Mat4 world = Mat4::trs(t.position(), t.rotation(), Vec3::one());
+    Mat4 offset = Mat4::translation(scale(collider->center, lossy));
+    bool dynamic = collider->attachedRigidBody() && !collider->attachedRigidBody()->isKinematic;
+    Color color = surface ? surface->color : roleColor(o, dynamic);
+
+    if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
+      items_.push_back({&box_, world * offset * Mat4::scaling(scale(box->size, lossy)), color});
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+      float s = sphere->radius * 2 * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)});
+      items_.push_back({&sphere_, world * offset * Mat4::scaling({s, s, s}), color});
+    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(collider)) {
+      // Radius scales with the two other axes, height with the capsule's own.
+      int axis = static_cast<int>(cap->direction);
+      float a[3] = {std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)};
+      float along = a[axis], across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+      Quat turn = axis == 0 ? Quat::euler(0, 0, 90) : axis == 2 ? Quat::euler(90, 0, 0) : Quat::identity();
+      const GpuMesh& mesh = capsule(cap->radius * across, std::max(cap->height * along, 2 * cap->radius * across));
+      items_.push_back({&mesh, world * offset * Mat4::rotation(turn), color});
+    } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider)) {
+      auto key = std::make_pair(meshCollider->handleSlot(), meshCollider->handleGeneration());
+      auto it = meshes_.find(key);
+      if (it == meshes_.end()) {
+        TriangleMesh tm = meshCollider->resolvedMesh();
+        std::vector<uint32_t> indices(tm.triangles.begin(), tm.triangles.end());
+        it = meshes_.emplace(key, upload(makeFlat(tm.vertices, indices))).first;
+      }
+      items_.push_back({&it->second, world * Mat4::scaling(lossy), color});
+    }
+  }
+}
+
+void Renderer::drawItems(uint32_t program, bool shadowPass) {
+  GLint model = glGetUniformLocation(program, "model");
+  GLint color = shadowPass ? -1 : glGetUniformLocation(program, "color");
+  for (const Item& item : items_) {
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    if (color >= 0) glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::render(Engine& engine, int width, int height) {
+  auto started = std::chrono::steady_clock::now();
+  collect(engine);
+
+  // The eye: the main camera, or a view over the scene's origin when there is none.
+  Vec3 eye{0, 6, -12};
+  Quat look = Quat::lookRotation(Vec3{0, 1, 0} - eye);
+  float fov = 60, nearZ = 0.1f, farZ = 500;
+  if (Camera* cam = Camera::main()) {
+    eye = cam->transform().position();
+    look = cam->transform().rotation();
+    fov = cam->fieldOfView;
+    nearZ = cam->nearClipPlane;
+    farZ = cam->farClipPlane;
+  }
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+  viewProjection_ = Mat4::perspective(fov, aspect, nearZ, farZ) * Mat4::view(eye, look);
+
+  // The sun's box follows the eye so shadows stay sharp where the player looks.
+  Vec3 sun = Vec3{-0.4f, -1.0f, 0.35f}.normalized();
+  Vec3 focus = eye + look * Vec3::forward() * 12.0f;
+  Quat sunLook = Quat::lookRotation(sun, std::fabs(sun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  Mat4 lightViewProjection = Mat4::orthographic(-30, 30, -30, 30, 0.1f, 120) * Mat4::view(focus - sun * 60.0f, sunLook);
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // the view flips handedness; closed shapes need no culling
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  drawItems(shadowProgram_, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glViewport(0, 0, width, height);
+  glClearColor(0.62f, 0.72f, 0.82f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(litProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(litProgram_, "viewProjection"), 1, GL_FALSE, viewProjection_.m);
+  glUniformMatrix4fv(glGetUniformLocation(litProgram_, "lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+  glUniform3f(glGetUniformLocation(litProgram_, "sunDirection"), sun.x, sun.y, sun.z);
+  glUniform3f(glGetUniformLocation(litProgram_, "eye"), eye.x, eye.y, eye.z);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glUniform1i(glGetUniformLocation(litProgram_, "shadowMap"), 0);
+  drawItems(litProgram_, false);
+  glUseProgram(0);
+
+  stats_.drawn = static_cast<int>(items_.size());
+  stats_.gpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace rr

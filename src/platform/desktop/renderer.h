@@ -1,0 +1,61 @@
+#pragma once
+// Draws every collider shape of the scene as lit, coloured geometry from the main camera,
+// with a shadow map from one sun so that depth and contact read at a glance.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/math.h"
+#include "desktop/mat4.h"
+
+namespace rr {
+
+class Engine;
+struct MeshData;
+
+struct RenderStats {
+  int drawn = 0;      // shapes drawn this frame
+  double gpuMs = 0;   // time spent issuing the frame, CPU side
+};
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current OpenGL 3.3 core context.
+  bool init(std::string& error);
+  void render(Engine& engine, int width, int height);
+  const RenderStats& stats() const { return stats_; }
+  // The matrix of the last frame, for placing things over the 3D view (health bars).
+  const Mat4& viewProjection() const { return viewProjection_; }
+
+ private:
+  struct GpuMesh {
+    uint32_t vao = 0, vbo = 0, ebo = 0;
+    int count = 0;
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    Mat4 model;
+    Color color;
+  };
+  GpuMesh upload(const MeshData& data);
+  const GpuMesh& capsule(float radius, float height);
+  void collect(Engine& engine);
+  void drawItems(uint32_t program, bool shadowPass);
+
+  uint32_t litProgram_ = 0, shadowProgram_ = 0;
+  uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
+  GpuMesh box_, sphere_;
+  std::map<std::pair<int, int>, GpuMesh> capsules_;  // keyed by radius and height in mm
+  std::map<std::pair<uint32_t, uint32_t>, GpuMesh> meshes_;  // by collider handle
+  std::vector<Item> items_;
+  Mat4 viewProjection_;
+  RenderStats stats_;
+};
+
+}  // namespace rr

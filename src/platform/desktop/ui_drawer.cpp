@@ -1,0 +1,200 @@
+#include "desktop/ui_drawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/engine.h"
+#include "desktop/virtual_joystick.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/input_field.h"
+#include "ui/rect_transform.h"
+#include "ui/slider.h"
+#include "ui/text.h"
+#include "ui/ui_hit_test.h"
+
+namespace rr {
+
+namespace {
+
+ImU32 rgba(Color c, float alpha = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
+}
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Canvas roots in drawing order: lower sort order first, then creation order.
+std::vector<Canvas*> rootCanvases(Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Component* c : engine.liveComponents())
+    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+      out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+void walk(Object& o, const std::function<void(Object&)>& visit) {
+  if (!o.activeInHierarchy()) return;
+  visit(o);
+  for (Object* child : o.children()) walk(*child, visit);
+}
+
+ImVec2 point(Vec2 p) { return ImVec2(p.x, p.y); }
+
+void drawFilled(ImDrawList* dl, const Rect& r, const Image& image, Color tint) {
+  ImU32 col = rgba(multiply(image.color, tint));
+  float fill = image.fillAmount();
+  ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
+  switch (image.fillMethod) {
+    case FillMethod::None: dl->AddRectFilled(a, b, col, 4.0f); break;
+    case FillMethod::Horizontal: dl->AddRectFilled(a, ImVec2(r.x + r.width * fill, b.y), col); break;
+    case FillMethod::Vertical: dl->AddRectFilled(ImVec2(a.x, b.y - r.height * fill), b, col); break;
+    case FillMethod::Radial360: {
+      if (fill <= 0) break;
+      ImVec2 c(r.x + r.width / 2, r.y + r.height / 2);
+      float radius = std::min(r.width, r.height) / 2;
+      float start = -kPi / 2;  // from the top, clockwise
+      dl->PathLineTo(c);
+      dl->PathArcTo(c, radius, start, start + 2 * kPi * fill, 48);
+      dl->PathFillConvex(col);
+      break;
+    }
+  }
+}
+
+void drawText(ImDrawList* dl, ImFont* font, const Rect& r, const std::string& s, float size, TextAlignment align,
+              Color color) {
+  if (s.empty()) return;
+  ImVec2 extent = font->CalcTextSizeA(size, r.width > 0 ? r.width : FLT_MAX, r.width, s.c_str());
+  int a = static_cast<int>(align);
+  float x = r.x, y = r.y;
+  if (a % 3 == 1) x += (r.width - extent.x) / 2;
+  if (a % 3 == 2) x += r.width - extent.x;
+  if (a / 3 == 1) y += (r.height - extent.y) / 2;
+  if (a / 3 == 2) y += r.height - extent.y;
+  dl->AddText(font, size, ImVec2(x, y), rgba(color), s.c_str(), nullptr, r.width > 0 ? r.width : 0.0f);
+}
+
+}  // namespace
+
+bool UiDrawer::init(const std::string& fontFile, std::string& error) {
+  ImGuiIO& io = ImGui::GetIO();
+  font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 32.0f);
+  if (!font_) {
+    error = "cannot load the font " + fontFile;
+    font_ = io.Fonts->AddFontDefault();
+  }
+  return font_ != nullptr;
+}
+
+bool UiDrawer::wantsText() const { return static_cast<bool>(focused_); }
+
+bool UiDrawer::route(Engine& engine, Vec2 pointer, bool down, Vec2 window) {
+  Button* now = UiHitTest::pick(engine, pointer, window);
+  if (now != hovered_.get()) {
+    if (Button* old = hovered_.get()) old->pointerExit();
+    if (now) now->pointerEnter();
+  }
+  hovered_ = now;
+  bool took = false;
+  if (down && !wasDown_) {
+    took = UiHitTest::pickTarget(engine, pointer, window) != nullptr;
+    if (now) {
+      now->pointerDown();
+      pressed_ = now;
+    }
+    // Focus follows the press; sliders start a drag.
+    InputField* field = nullptr;
+    Slider* slider = nullptr;
+    if (Object* target = UiHitTest::pickTarget(engine, pointer, window)) {
+      for (Object* o = target; o && !field && !slider; o = o->parent()) {
+        field = o->getComponent<InputField>();
+        slider = o->getComponent<Slider>();
+      }
+    }
+    if (InputField* old = focused_.get(); old && old != field) old->endEdit();
+    focused_ = field;
+    if (field) field->focus();
+    dragging_ = slider && slider->interactable ? slider : nullptr;
+  }
+  if (!down && wasDown_) {
+    if (Button* p = pressed_.get()) {
+      bool click = p == now && p->acceptsInput();
+      Ref<Button> keep(p);
+      p->pointerUp();
+      if (click && keep && clicked) clicked(*p);
+    }
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+  }
+  if (Slider* s = dragging_.get()) {
+    if (auto* rt = s->object().getComponent<RectTransform>()) {
+      Rect r = rt->screenRect(window);
+      if (r.width > 0) s->setNormalizedValue((pointer.x - r.x) / r.width);
+    }
+    took = true;
+  }
+  wasDown_ = down;
+  return took || now != nullptr;
+}
+
+void UiDrawer::typed(const std::string& text, bool backspace, bool enter) {
+  InputField* field = focused_.get();
+  if (!field) return;
+  if (backspace) field->backspace();
+  if (!text.empty()) field->typeText(text);
+  if (enter) {
+    field->endEdit();
+    focused_ = nullptr;
+  }
+}
+
+void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  for (Canvas* canvas : rootCanvases(engine)) {
+    float scale = canvas->scaleFactorFor(window);
+    walk(canvas->object(), [&](Object& o) {
+      auto* rt = o.getComponent<RectTransform>();
+      if (!rt) return;
+      Rect r = rt->screenRect(window);
+      if (auto* image = o.getComponent<Image>(); image && image->isActiveAndEnabled()) {
+        Color tint{1, 1, 1, 1};
+        if (auto* b = o.getComponent<Button>(); b && b->targetImage.is(image)) tint = b->tint();
+        if (auto* b = o.getComponent<Button>(); b && !b->targetImage) tint = b->tint();
+        drawFilled(dl, r, *image, tint);
+      }
+      if (auto* slider = o.getComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
+        float t = slider->normalizedValue();
+        float mid = r.y + r.height / 2, h = std::max(4.0f, r.height * 0.3f);
+        dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width, mid + h / 2), IM_COL32(60, 60, 70, 200), h / 2);
+        dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width * t, mid + h / 2), IM_COL32(90, 200, 120, 255), h / 2);
+        dl->AddCircleFilled(ImVec2(r.x + r.width * t, mid), h, IM_COL32(240, 240, 240, 255));
+      }
+      if (auto* field = o.getComponent<InputField>(); field && field->isActiveAndEnabled()) {
+        dl->AddRectFilled(point(r.min()), point({r.x + r.width, r.y + r.height}), IM_COL32(250, 250, 250, 235), 4);
+        dl->AddRect(point(r.min()), point({r.x + r.width, r.y + r.height}),
+                    field->isFocused() ? IM_COL32(40, 120, 240, 255) : IM_COL32(120, 120, 120, 255), 4, 0, 2);
+        std::string shown = field->text();
+        if (field->contentType == ContentType::Password || field->contentType == ContentType::Pin)
+          shown.assign(shown.size(), '*');
+        if (field->isFocused() && static_cast<int>(ImGui::GetTime() * 2) % 2 == 0) shown += "|";
+        Rect inner{r.x + 8, r.y, r.width - 16, r.height};
+        drawText(dl, font_, inner, shown, std::max(10.0f, r.height * 0.55f), TextAlignment::MiddleLeft,
+                 {0.1f, 0.1f, 0.1f, 1});
+      }
+      if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled())
+        drawText(dl, font_, r, text->text, static_cast<float>(text->fontSize) * scale, text->alignment, text->color);
+    });
+  }
+  if (joystick) {
+    dl->AddCircleFilled(point(joystick->centre()), joystick->radius(), IM_COL32(20, 20, 30, 70), 48);
+    dl->AddCircle(point(joystick->centre()), joystick->radius(), IM_COL32(255, 255, 255, 140), 48, 3);
+    dl->AddCircleFilled(point(joystick->knob()), joystick->radius() * 0.42f,
+                        joystick->held() ? IM_COL32(255, 255, 255, 230) : IM_COL32(255, 255, 255, 160), 32);
+  }
+}
+
+}  // namespace rr

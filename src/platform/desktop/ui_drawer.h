@@ -1,0 +1,43 @@
+#pragma once
+// Draws the widget model with Dear ImGui's draw lists and routes the pointer to it:
+// hover, press and click for buttons, focus and typing for input fields, drags for
+// sliders. Also draws the on-screen joystick.
+#include <functional>
+#include <string>
+
+#include "core/handle.h"
+#include "ui/button.h"
+#include "ui/input_field.h"
+#include "ui/rect.h"
+#include "ui/slider.h"
+
+struct ImFont;
+
+namespace rr {
+
+class Engine;
+class VirtualJoystick;
+
+class UiDrawer {
+ public:
+  // After ImGui's context exists: loads the TrueType font.
+  bool init(const std::string& fontFile, std::string& error);
+
+  // Pointer state in window points (y down). Returns true when the UI took a press.
+  bool route(Engine& engine, Vec2 pointer, bool down, Vec2 window);
+  void typed(const std::string& text, bool backspace, bool enter);
+  void draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick);
+  bool wantsText() const;
+  // Told of every click the pointer makes on a button, after the button ran it.
+  std::function<void(Button&)> clicked;
+
+ private:
+  ImFont* font_ = nullptr;
+  Ref<Button> hovered_;
+  Ref<Button> pressed_;
+  Ref<InputField> focused_;
+  Ref<Slider> dragging_;
+  bool wasDown_ = false;
+};
+
+}  // namespace rr

@@ -1,0 +1,105 @@
+// The windowed build under a virtual display: render the sandbox, save a PNG, look at it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "net/png_codec.h"
+
+namespace rr {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel at(const RgbaImage& img, int x, int y) {
+  const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    dir_ = fs::temp_directory_path() / ("rr-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  // Runs the game in a window on a fresh virtual display.
+  int run(const std::string& args) {
+    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(RR_GAME_BINARY) +
+                      " --data-dir " + (dir_ / "data").string() + " " + args + " >" + (dir_ / "out.txt").string() +
+                      " 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output() const {
+    std::ifstream in(dir_ / "out.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+// A small fixed scene: a player-layer capsule in front of the camera, a box and a ball.
+TEST_F(ScreenshotTest, RendersTheSceneWithThePlayerAndTheControls) {
+  fs::path png = dir_ / "shot.png";
+  std::string assets = std::string(RR_TEST_DATA) + "/desktop/fixture";
+  ASSERT_EQ(run("--assets " + assets + " --screenshot " + png.string() + " --frames 30"), 0) << output();
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  RgbaImage img;
+  std::string error;
+  ASSERT_TRUE(PngCodec::decode(bytes, img, error)) << error;
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+
+  // The player's warm colour somewhere near the middle of the view.
+  int warm = 0;
+  for (int y = 200; y < 520; y += 2)
+    for (int x = 440; x < 840; x += 2) {
+      Pixel p = at(img, x, y);
+      if (p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20) ++warm;
+    }
+  EXPECT_GT(warm, 30) << "no player near the centre";
+
+  // The on-screen stick: a light knob over the lower left corner.
+  Pixel knob = at(img, 127, 593);
+  EXPECT_GT(knob.r + knob.g + knob.b, 3 * 180) << knob.r << "," << knob.g << "," << knob.b;
+  // And the sky is not the same colour as the knob: the picture has content.
+  Pixel sky = at(img, 640, 10);
+  EXPECT_NE(sky.r + sky.g + sky.b, knob.r + knob.g + knob.b);
+}
+
+// Keys pushed through SDL in the window, recorded, replayed by the headless runner: the
+// recording's closing expect holds every body's end position to 1 cm.
+TEST_F(ScreenshotTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
+  std::string assets = std::string(RR_TEST_DATA) + "/desktop/fixture";
+  fs::path rec = dir_ / "session.json";
+  ASSERT_EQ(run("--assets " + assets + " --record " + rec.string() + " --frames 120 --synthetic-input 5:W+,60:W-"), 0)
+      << output();
+  std::ifstream in(rec);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"Vertical\": 1.0"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"key\": \"W\""), std::string::npos);
+  EXPECT_NE(text.find("\"tolerance\": 0.01"), std::string::npos);
+
+  std::string replay = std::string(RR_GAME_BINARY) + " --headless --scenario " + rec.string() + " --assets " + assets +
+                       " --data-dir " + (dir_ / "replay").string() + " >" + (dir_ / "replay.txt").string() + " 2>&1";
+  int status = std::system(replay.c_str());
+  std::ifstream log(dir_ / "replay.txt");
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << std::string(std::istreambuf_iterator<char>(log), {});
+}
+
+}  // namespace
+}  // namespace rr
