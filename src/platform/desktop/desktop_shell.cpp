@@ -99,6 +99,7 @@ void DesktopShell::close() {
   s.input.reset();
   if (s.gl) {
     s.renderer.reset();  // GL objects go while the context lives
+    s.ui.release();
     SDL_GL_DeleteContext(s.gl);
     s.gl = nullptr;
   }

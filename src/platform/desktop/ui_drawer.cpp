@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "core/engine.h"
+#include "desktop/gl.h"
+#include "net/png_codec.h"
+#include "scene/asset_ref.h"
 #include "desktop/virtual_joystick.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -90,6 +95,59 @@ bool UiDrawer::init(const std::string& fontFile, std::string& error) {
   return font_ != nullptr;
 }
 
+uint32_t UiDrawer::texture(const std::string& sprite) {
+  auto it = textures_.find(sprite);
+  if (it != textures_.end()) return it->second;
+  uint32_t id = 0;
+  std::string file, error;
+  RgbaImage image;
+  if (Assets::resolve(sprite, file, error)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (PngCodec::decode(bytes, image, error)) {
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
+    }
+  }
+  if (!id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
+  textures_[sprite] = id;
+  return id;
+}
+
+void UiDrawer::drawImage(const Rect& r, const Image& image, Color tint) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  uint32_t tex = image.sprite.empty() ? 0 : texture(image.sprite);
+  if (!tex || image.fillMethod == FillMethod::Radial360) {
+    drawFilled(dl, r, image, tint);
+    return;
+  }
+  // A picture cut by its fill: the visible part keeps its place in the picture.
+  float fill = image.fillMethod == FillMethod::None ? 1.0f : image.fillAmount();
+  ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height), uv0(0, 0), uv1(1, 1);
+  if (image.fillMethod == FillMethod::Horizontal) {
+    b.x = r.x + r.width * fill;
+    uv1.x = fill;
+  } else if (image.fillMethod == FillMethod::Vertical) {
+    a.y = r.y + r.height * (1 - fill);
+    uv0.y = 1 - fill;
+  }
+  ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
+  dl->AddImage(id, a, b, uv0, uv1, rgba(multiply(image.color, tint)));
+}
+
+void UiDrawer::release() {
+  for (auto& [path, id] : textures_)
+    if (id) glDeleteTextures(1, &id);
+  textures_.clear();
+}
+
 bool UiDrawer::wantsText() const { return static_cast<bool>(focused_); }
 
 bool UiDrawer::route(Engine& engine, Vec2 pointer, bool down, Vec2 window) {
@@ -164,7 +222,7 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
         Color tint{1, 1, 1, 1};
         if (auto* b = o.getComponent<Button>(); b && b->targetImage.is(image)) tint = b->tint();
         if (auto* b = o.getComponent<Button>(); b && !b->targetImage) tint = b->tint();
-        drawFilled(dl, r, *image, tint);
+        drawImage(r, *image, tint);
       }
       if (auto* slider = o.getComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
         float t = slider->normalizedValue();

@@ -2,7 +2,9 @@
 // Draws the widget model with Dear ImGui's draw lists and routes the pointer to it:
 // hover, press and click for buttons, focus and typing for input fields, drags for
 // sliders. Also draws the on-screen joystick.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "core/handle.h"
@@ -28,11 +30,18 @@ class UiDrawer {
   void typed(const std::string& text, bool backspace, bool enter);
   void draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick);
   bool wantsText() const;
+  // Frees the textures; call while the OpenGL context still exists.
+  void release();
   // Told of every click the pointer makes on a button, after the button ran it.
   std::function<void(Button&)> clicked;
 
  private:
+  // The picture at an asset path as a texture (0 when it cannot be loaded; tried once).
+  uint32_t texture(const std::string& sprite);
+  void drawImage(const Rect& r, const class Image& image, Color tint);
+
   ImFont* font_ = nullptr;
+  std::map<std::string, uint32_t> textures_;
   Ref<Button> hovered_;
   Ref<Button> pressed_;
   Ref<InputField> focused_;
