@@ -51,7 +51,8 @@ class ScreenshotTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// A small fixed scene: a player-layer capsule in front of the camera, a box and a ball.
+// A small fixed scene: a player-layer capsule in front of the camera, a box, a ball and an
+// enemy with a health bar.
 TEST_F(ScreenshotTest, RendersTheSceneWithThePlayerAndTheControls) {
   fs::path png = dir_ / "shot.png";
   std::string assets = std::string(RR_TEST_DATA) + "/desktop/fixture";
@@ -72,6 +73,15 @@ TEST_F(ScreenshotTest, RendersTheSceneWithThePlayerAndTheControls) {
       if (p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20) ++warm;
     }
   EXPECT_GT(warm, 30) << "no player near the centre";
+
+  // The enemy's world-space health bar above it: the slider's green fill.
+  int green = 0;
+  for (int y = 150; y < 330; ++y)
+    for (int x = 300; x < 640; ++x) {
+      Pixel p = at(img, x, y);
+      if (p.g > 170 && p.g > p.r + 60 && p.g > p.b + 40) ++green;
+    }
+  EXPECT_GT(green, 100) << "no health bar over the enemy";
 
   // The on-screen stick: a light knob over the lower left corner.
   Pixel knob = at(img, 127, 593);

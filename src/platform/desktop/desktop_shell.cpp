@@ -15,6 +15,7 @@
 #include "desktop/ui_drawer.h"
 #include "ui/button.h"
 #include "input/input.h"
+#include "render/camera.h"
 #include "net/png_codec.h"
 
 namespace rr {
@@ -179,7 +180,9 @@ void DesktopShell::present(Engine& engine) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   Vec2 size = windowSize();
-  s.ui.draw(engine, size, &s.input->joystick());
+  Vec3 right = Vec3::right();
+  if (Camera* cam = Camera::main()) right = cam->transform().right();
+  s.ui.draw(engine, size, &s.input->joystick(), s.renderer->viewProjection(), right);
   if (s.overlay) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);

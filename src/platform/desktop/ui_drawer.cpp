@@ -210,41 +210,67 @@ void UiDrawer::typed(const std::string& text, bool backspace, bool enter) {
   }
 }
 
-void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick) {
+void UiDrawer::drawTree(Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
+  walk(canvas.object(), [&](Object& o) {
+    auto* rt = o.getComponent<RectTransform>();
+    if (!rt) return;
+    Rect r = place(rt->screenRect(layoutSize));
+    if (auto* image = o.getComponent<Image>(); image && image->isActiveAndEnabled()) {
+      Color tint{1, 1, 1, 1};
+      if (auto* b = o.getComponent<Button>(); b && (b->targetImage.is(image) || !b->targetImage)) tint = b->tint();
+      drawImage(r, *image, tint);
+    }
+    if (auto* slider = o.getComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
+      float t = slider->normalizedValue();
+      float mid = r.y + r.height / 2, h = std::max(4.0f, r.height * 0.3f);
+      dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width, mid + h / 2), IM_COL32(60, 60, 70, 200), h / 2);
+      dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width * t, mid + h / 2), IM_COL32(90, 200, 120, 255), h / 2);
+      if (slider->interactable) dl->AddCircleFilled(ImVec2(r.x + r.width * t, mid), h, IM_COL32(240, 240, 240, 255));
+    }
+    if (auto* field = o.getComponent<InputField>(); field && field->isActiveAndEnabled()) {
+      dl->AddRectFilled(point(r.min()), point({r.x + r.width, r.y + r.height}), IM_COL32(250, 250, 250, 235), 4);
+      dl->AddRect(point(r.min()), point({r.x + r.width, r.y + r.height}),
+                  field->isFocused() ? IM_COL32(40, 120, 240, 255) : IM_COL32(120, 120, 120, 255), 4, 0, 2);
+      std::string shown = field->text();
+      if (field->contentType == ContentType::Password || field->contentType == ContentType::Pin)
+        shown.assign(shown.size(), '*');
+      if (field->isFocused() && static_cast<int>(ImGui::GetTime() * 2) % 2 == 0) shown += "|";
+      Rect inner{r.x + 8, r.y, r.width - 16, r.height};
+      drawText(dl, font_, inner, shown, std::max(10.0f, r.height * 0.55f), TextAlignment::MiddleLeft,
+               {0.1f, 0.1f, 0.1f, 1});
+    }
+    if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled())
+      drawText(dl, font_, r, text->text, static_cast<float>(text->fontSize) * textScale, text->alignment, text->color);
+  });
+}
+
+void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick, const Mat4& viewProjection,
+                    Vec3 cameraRight) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  auto toScreen = [&](Vec3 p, bool& visible) {
+    const Mat4& m = viewProjection;
+    float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
+    visible = w > 1e-3f;
+    Vec3 ndc = m.transformPoint(p);
+    return Vec2{(ndc.x * 0.5f + 0.5f) * window.x, (0.5f - ndc.y * 0.5f) * window.y};
+  };
   for (Canvas* canvas : rootCanvases(engine)) {
-    float scale = canvas->scaleFactorFor(window);
-    walk(canvas->object(), [&](Object& o) {
-      auto* rt = o.getComponent<RectTransform>();
-      if (!rt) return;
-      Rect r = rt->screenRect(window);
-      if (auto* image = o.getComponent<Image>(); image && image->isActiveAndEnabled()) {
-        Color tint{1, 1, 1, 1};
-        if (auto* b = o.getComponent<Button>(); b && b->targetImage.is(image)) tint = b->tint();
-        if (auto* b = o.getComponent<Button>(); b && !b->targetImage) tint = b->tint();
-        drawImage(r, *image, tint);
-      }
-      if (auto* slider = o.getComponent<Slider>(); slider && slider->isActiveAndEnabled()) {
-        float t = slider->normalizedValue();
-        float mid = r.y + r.height / 2, h = std::max(4.0f, r.height * 0.3f);
-        dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width, mid + h / 2), IM_COL32(60, 60, 70, 200), h / 2);
-        dl->AddRectFilled(ImVec2(r.x, mid - h / 2), ImVec2(r.x + r.width * t, mid + h / 2), IM_COL32(90, 200, 120, 255), h / 2);
-        dl->AddCircleFilled(ImVec2(r.x + r.width * t, mid), h, IM_COL32(240, 240, 240, 255));
-      }
-      if (auto* field = o.getComponent<InputField>(); field && field->isActiveAndEnabled()) {
-        dl->AddRectFilled(point(r.min()), point({r.x + r.width, r.y + r.height}), IM_COL32(250, 250, 250, 235), 4);
-        dl->AddRect(point(r.min()), point({r.x + r.width, r.y + r.height}),
-                    field->isFocused() ? IM_COL32(40, 120, 240, 255) : IM_COL32(120, 120, 120, 255), 4, 0, 2);
-        std::string shown = field->text();
-        if (field->contentType == ContentType::Password || field->contentType == ContentType::Pin)
-          shown.assign(shown.size(), '*');
-        if (field->isFocused() && static_cast<int>(ImGui::GetTime() * 2) % 2 == 0) shown += "|";
-        Rect inner{r.x + 8, r.y, r.width - 16, r.height};
-        drawText(dl, font_, inner, shown, std::max(10.0f, r.height * 0.55f), TextAlignment::MiddleLeft,
-                 {0.1f, 0.1f, 0.1f, 1});
-      }
-      if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled())
-        drawText(dl, font_, r, text->text, static_cast<float>(text->fontSize) * scale, text->alignment, text->color);
+    if (!canvas->worldSpace) {
+      drawTree(*canvas, window, canvas->scaleFactorFor(window), [](Rect r) { return r; });
+      continue;
+    }
+    // Laid out at its own size, then scaled by how large a metre looks at its place.
+    const Transform& t = canvas->object().transform();
+    bool visible = false, visibleRight = false;
+    Vec2 centre = toScreen(t.position(), visible);
+    Vec2 right = toScreen(t.position() + cameraRight, visibleRight);
+    if (!visible || !visibleRight) continue;
+    float pixelsPerUnit = (right - centre).length() * std::fabs(t.lossyScale().x);
+    Vec2 size = canvas->referenceResolution;
+    drawTree(*canvas, size, pixelsPerUnit, [&](Rect r) {
+      return Rect{centre.x + (r.x - size.x / 2) * pixelsPerUnit, centre.y + (r.y - size.y / 2) * pixelsPerUnit,
+                  r.width * pixelsPerUnit, r.height * pixelsPerUnit};
     });
   }
   if (joystick) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/handle.h"
+#include "desktop/mat4.h"
 #include "ui/button.h"
 #include "ui/input_field.h"
 #include "ui/rect.h"
@@ -28,7 +29,9 @@ class UiDrawer {
   // Pointer state in window points (y down). Returns true when the UI took a press.
   bool route(Engine& engine, Vec2 pointer, bool down, Vec2 window);
   void typed(const std::string& text, bool backspace, bool enter);
-  void draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick);
+  // `viewProjection` and `cameraRight` place world-space canvases over the 3D view.
+  void draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick, const Mat4& viewProjection,
+            Vec3 cameraRight);
   bool wantsText() const;
   // Frees the textures; call while the OpenGL context still exists.
   void release();
@@ -39,6 +42,7 @@ class UiDrawer {
   // The picture at an asset path as a texture (0 when it cannot be loaded; tried once).
   uint32_t texture(const std::string& sprite);
   void drawImage(const Rect& r, const class Image& image, Color tint);
+  void drawTree(class Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place);
 
   ImFont* font_ = nullptr;
   std::map<std::string, uint32_t> textures_;

@@ -14,6 +14,7 @@ RR_REFLECT(Canvas) {
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.field("scaleFactor", &Canvas::scaleFactor);
   t.field("sortOrder", &Canvas::sortOrder);
+  t.field("worldSpace", &Canvas::worldSpace);
 }
 
 namespace rr {

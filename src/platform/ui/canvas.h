@@ -15,6 +15,10 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0;  // 0..1
   float scaleFactor = 1;         // screen pixels per canvas unit without scaling
   int sortOrder = 0;             // canvases with a higher order are on top
+  // In the 3D world instead of over the screen (enemy health bars): the canvas is
+  // `referenceResolution` units wide and tall, centred on its object, and the object's
+  // scale gives metres per unit. It is drawn over the view and takes no pointer input.
+  bool worldSpace = false;
 
   // Screen pixels per canvas unit.
   float scaleFactorFor(Vec2 screenSize) const;

@@ -45,7 +45,8 @@ void visit(Object& o, Vec2 point, Vec2 screen, Object*& hit) {
 Object* UiHitTest::pickTarget(Engine& engine, Vec2 point, Vec2 screen) {
   std::vector<Canvas*> canvases;
   for (Component* c : engine.liveComponents())
-    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+    if (auto* canvas = dynamic_cast<Canvas*>(c);
+        canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas() && !canvas->worldSpace)
       canvases.push_back(canvas);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
