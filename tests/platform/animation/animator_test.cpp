@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/time.h"
 #include "scene/reflection.h"
+#include "scene/scene_file_source.h"
 
 namespace rr {
 
@@ -284,6 +285,30 @@ TEST_F(AnimatorTest, PoseIsWrittenBetweenFrameAndAfterFrameSteps) {
   EXPECT_LT(angleBetween(watcher->afterFrame[0], Quat::euler(9, 0, 0)), 0.01f);
   EXPECT_LT(angleBetween(watcher->inFrame[1], Quat::euler(9, 0, 0)), 0.01f) << "the frame step sees last frame's pose";
   EXPECT_LT(angleBetween(watcher->afterFrame[1], Quat::euler(18, 0, 0)), 0.01f);
+}
+
+TEST_F(AnimatorTest, SceneFilesSetTheControllerAndBindingsCallPlay) {
+  SceneFileSource source;
+  source.addText("Anim", R"({"objects": [{"name": "Door", "components": [
+      {"type": "Animator", "fields": {"controller": "animation/Test.controller.json"}}],
+      "children": [{"name": "A"}]}]})");
+  source.addText("Missing", R"({"objects": [{"name": "Door", "components": [
+      {"type": "Animator", "fields": {"controller": "animation/Nope.controller.json"}}]}]})");
+  w.engine.scenes().setSource(&source);
+  w.engine.scenes().loadScene("Anim");
+  w.engine.frame(0.02);
+  auto* door = w.engine.findFirst<Animator>();
+  ASSERT_TRUE(door);
+  ASSERT_NE(door, anim);
+  EXPECT_TRUE(TypeRegistry::call(*door, "Play", std::string("Spin")));
+  EXPECT_TRUE(door->isInState(0, "Spin"));
+
+  LogCapture log;
+  w.engine.scenes().loadScene("Missing");
+  w.engine.frame(0.02);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "scenes/Missing.json: objects[0].components[0].fields.controller: asset "
+                                            "\"animation/Nope.controller.json\" not found"))
+      << ::testing::PrintToString(log.texts());
 }
 
 TEST(AnimatorTransitionTest, ConditionsTriggersExitTimesAndCrossFades) {
