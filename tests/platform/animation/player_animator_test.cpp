@@ -1,9 +1,11 @@
-// The shipped clips and the player's controller, on a skeleton with the humanoid's bone
-// names and proportions.
+// The shipped clips and the player's controller, on the humanoid prefab's skeleton.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "animation/animation_assets.h"
 #include "animation/animation_clip.h"
 #include "animation/animation_system.h"
 #include "animation/animator.h"
@@ -12,6 +14,7 @@
 #include "core/log.h"
 #include "scene/asset_ref.h"
 #include "scene/reflection.h"
+#include "scene/scene_builder.h"
 
 namespace rr {
 
@@ -43,14 +46,16 @@ TEST(ShippedAnimationTest, EveryFileUnderAnimationLoads) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(RR_ASSETS_DIR) / "animation")) {
     const std::string name = "animation/" + entry.path().filename().string();
-    std::string error;
-    const bool isController = name.ends_with(".controller.json");
-    const bool ok = isController ? AnimatorController::load(name, error) != nullptr
-                                 : AnimationClip::load(name, error) != nullptr;
-    EXPECT_TRUE(ok) << error;
+    std::string text;
+    std::ifstream in(entry.path(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(checkAnimationAsset(name, text), "");
     ++files;
   }
   EXPECT_GT(files, 0);
+  // Controllers are told from clips by their name.
+  EXPECT_NE(checkAnimationAsset("animation/Idle.controller.json", R"({"length": 1})"), "");
+  EXPECT_EQ(checkAnimationAsset("animation/Idle.json", R"({"length": 1})"), "");
   Assets::setRoot(previous);
 }
 
@@ -82,36 +87,51 @@ TEST(ShippedAnimationTest, PlayerControllerHasTheNamesThePlayerUses) {
   for (int layer : {2, 3, 4}) EXPECT_FLOAT_EQ(c->layers()[layer].weight, 0.0f) << layer;
 }
 
-// The humanoid's animated skeleton: bone names and offsets as the prefab has them.
+// The animated skeleton of the humanoid prefab, rebuilt from the prefab file (names,
+// positions, rotations) without its bodies and joints.
 class PlayerRig : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::setConsole(false);
     Assets::setRoot(RR_ASSETS_DIR);
-    Object* root = engine.createObject("Animated");
-    auto bone = [&](const char* name, Object* parent, Vec3 at) {
-      Object* o = engine.createObject(name, parent);
-      o->transform().setLocalPosition(at);
-      return o;
-    };
-    hips = bone("Hips", root, {0, 0.95f, 0});
-    Object* spine = bone("Spine", hips, {0, 0.15f, 0});
-    chest = bone("Chest", spine, {0, 0.2f, 0});
-    bone("Head", chest, {0, 0.3f, 0});
-    for (int side : {-1, 1}) {
-      const char* s = side < 0 ? "L" : "R";
-      Object* upper = bone((std::string("UpperArm") + s).c_str(), chest, {0.26f * side, 0.15f, 0});
-      Object* lower = bone((std::string("LowerArm") + s).c_str(), upper, {0, -0.29f, 0});
-      bone((std::string("Hand") + s).c_str(), lower, {0, -0.28f, 0});
-      Object* thigh = bone((std::string("UpperLeg") + s).c_str(), hips, {0.1f * side, -0.07f, 0});
-      Object* shin = bone((std::string("LowerLeg") + s).c_str(), thigh, {0, -0.4f, 0});
-      bone((std::string("Foot") + s).c_str(), shin, {0, -0.4f, 0});
-    }
-    anim = root->addComponent<Animator>();
+    std::string text, error;
+    json doc;
+    std::ifstream in(fs::path(RR_ASSETS_DIR) / "prefabs" / "Humanoid.json", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(parseDocument(text, "prefabs/Humanoid.json", doc, error)) << error;
+    const json* skeleton = nullptr;
+    const json& humanoid = doc["objects"][0];
+    if (humanoid.contains("children"))
+      for (const json& child : humanoid["children"])
+        if (child.value("name", "") == "Animated") skeleton = &child;
+    ASSERT_TRUE(skeleton) << "the humanoid has no \"Animated\" skeleton";
+    root_ = build(*skeleton, nullptr);
+    hips = root_->find("Hips");
+    chest = root_->find("Hips/Spine/Chest");
+    ASSERT_TRUE(hips && chest);
+    anim = root_->addComponent<Animator>();
     anim->controller = AssetRef<AnimatorController>(kPlayer);
-    probe = root->addComponent<AttackResetProbe>();
-    root_ = root;
+    probe = root_->addComponent<AttackResetProbe>();
   }
+
+  Object* build(const json& o, Object* parent) {
+    Object* made = engine.createObject(o.value("name", "Object"), parent);
+    ReadContext ctx;
+    if (o.contains("position")) {
+      Vec3 p;
+      Codec<Vec3>::write(p, o["position"], ctx);
+      made->transform().setLocalPosition(p);
+    }
+    if (o.contains("rotation")) {
+      Quat q;
+      Codec<Quat>::write(q, o["rotation"], ctx);
+      made->transform().setLocalRotation(q);
+    }
+    if (o.contains("children"))
+      for (const json& child : o["children"]) build(child, made);
+    return made;
+  }
+
   void TearDown() override {
     Assets::setRoot(previousRoot);
     Log::setConsole(true);
@@ -153,16 +173,24 @@ TEST_F(PlayerRig, ReachRaisesTheHandHighLevelOrLow) {
   const char* hand = "Hips/Spine/Chest/UpperArmL/LowerArmL/HandL";
   anim->setLayerWeight(3, 1);
   anim->play("ReachLeftArm", -1, 0.0f);
-  for (float blend : {1.0f, 0.5f, 0.0f}) {
-    anim->setFloat("BlendLook", blend);
-    anim->setFloat("BlendReachLeft", blend);
-    run(0.1);
-    const float y = at(hand).y;
-    if (blend == 1.0f) EXPECT_GT(y, at("Hips/Spine/Chest/UpperArmL").y + 0.2f) << "above the shoulder";
-    if (blend == 0.5f) EXPECT_NEAR(y, chest->transform().position().y, 0.12f) << "about chest height";
-    if (blend == 0.0f) EXPECT_LT(y, hips->transform().position().y) << "below the hips";
-    if (blend < 1) EXPECT_GT(at(hand).z, at("Hips/Spine/Chest/UpperArmL").z + 0.15f) << "reaching forward";
-  }
+  // High with look-up: above the shoulder; level: about chest height; low with bend:
+  // below the hips. Level and low reach forward too.
+  anim->setFloat("BlendLook", 1);
+  anim->setFloat("BlendReachLeft", 1);
+  run(0.1);
+  EXPECT_GT(at(hand).y, at("Hips/Spine/Chest/UpperArmL").y + 0.2f);
+
+  anim->setFloat("BlendLook", 0.5f);
+  anim->setFloat("BlendReachLeft", 0.5f);
+  run(0.1);
+  EXPECT_NEAR(at(hand).y, chest->transform().position().y, 0.12f);
+  EXPECT_GT(at(hand).z, at("Hips/Spine/Chest/UpperArmL").z + 0.3f);
+
+  anim->setFloat("BlendLook", 0);
+  anim->setFloat("BlendReachLeft", 0);
+  run(0.1);
+  EXPECT_LT(at(hand).y, hips->transform().position().y);
+  EXPECT_GT(at(hand).z, at("Hips/Spine/Chest/UpperArmL").z + 0.15f);
   // The other arm is outside the layer's mask and keeps the base pose.
   EXPECT_LT(at("Hips/Spine/Chest/UpperArmR/LowerArmR/HandR").y, hips->transform().position().y + 0.05f);
 }
