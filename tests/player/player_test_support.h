@@ -7,7 +7,6 @@
 
 #include "app/headless.h"
 #include "core/log.h"
-#include "physics/physics_world.h"
 #include "physics/rigid_body.h"
 #include "player/player_controller.h"
 
@@ -26,8 +25,6 @@ inline constexpr const char* kPlayerLevel = R"({"objects": [
 
 class PlayerLevel : public ::testing::Test {
  protected:
-  PlayerLevel() : physics_(game_.engine()) {}
-
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(game_.openAssets(RR_ASSETS_DIR, error)) << error;
@@ -66,8 +63,7 @@ class PlayerLevel : public ::testing::Test {
   static constexpr double kFrame = 0.02;
 
   LogCapture log_;
-  HeadlessGame game_;
-  PhysicsWorld physics_;
+  HeadlessGame game_;  // with its physics world
   PlayerController* player_ = nullptr;
   RigidBody* root_ = nullptr;
 };
