@@ -201,6 +201,12 @@ std::shared_ptr<CrossPromotionManager::Download> CrossPromotionManager::startDow
   return d;
 }
 
+// Built as a named value before co_await: GCC 12 destroys a lambda temporary that sits
+// inside a co_await expression twice, which frees the captured download too early.
+WaitUntil CrossPromotionManager::arrival(const std::shared_ptr<Download>& download) {
+  return waitUntil([download] { return download->done.load(std::memory_order_acquire); });
+}
+
 void CrossPromotionManager::stopDownloads() {
   for (auto& d : downloads_) d->cancel = true;
   downloads_.clear();  // each destructor joins its worker
@@ -288,7 +294,8 @@ Routine CrossPromotionManager::LoadDataFileFromServer() {
   try {
     Log::info("CrossPromotion: Loading Data from server...");
     std::shared_ptr<Download> download = startDownload(_plistLink, kMaxDataFileBytes);
-    co_await waitUntil([download] { return download->done.load(std::memory_order_acquire); });
+    WaitUntil landed = arrival(download);
+    co_await std::move(landed);
     const HttpResponse& response = download->response;
     if (response.ok()) {
       Log::info("The Web request string: " + response.body);
@@ -416,7 +423,8 @@ Routine CrossPromotionManager::loadPicturesFromServer(Kind kind) {
       }
 
       std::shared_ptr<Download> download = startDownload(address, kMaxPictureBytes);
-      co_await waitUntil([download] { return download->done.load(std::memory_order_acquire); });
+      WaitUntil landed = arrival(download);
+      co_await std::move(landed);
 
       auto texture = std::make_shared<RgbaImage>();
       std::string error = download->response.error;

@@ -135,6 +135,7 @@ class CrossPromotionManager : public Component {
   void loadPicturesFromLocal(Kind kind);
 
   std::shared_ptr<Download> startDownload(const std::string& address, size_t maxBytes);
+  static WaitUntil arrival(const std::shared_ptr<Download>& download);
   void stopDownloads();
   // Entries that are not promoted: not a plain package name (logged), installed, or us.
   bool skipEntry(Kind kind, int index, const std::string& bundleID);
