@@ -1,5 +1,6 @@
 #include "player/player_controller_new_mode.h"
 
+#include "animation/animator.h"
 #include "player/hand_controller_new_mode.h"
 #include "scene/reflection.h"
 
@@ -8,6 +9,7 @@ using rr::PlayerControllerNewMode;
 RR_REFLECT(PlayerControllerNewMode) {
   t.staticField("instance", &PlayerControllerNewMode::instance);
   t.field("mainCamera", &PlayerControllerNewMode::mainCamera);
+  t.field("animatorPlayer", &PlayerControllerNewMode::animatorPlayer);
   t.field("ragdollPlayer", &PlayerControllerNewMode::ragdollPlayer);
   t.field("ragdollParts", &PlayerControllerNewMode::ragdollParts);
   t.field("HandControllerRight", &PlayerControllerNewMode::HandControllerRight);

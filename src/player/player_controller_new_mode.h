@@ -16,6 +16,7 @@
 
 namespace rr {
 
+class Animator;
 class HandControllerNewMode;
 
 class PlayerControllerNewMode : public Component {
@@ -24,6 +25,7 @@ class PlayerControllerNewMode : public Component {
   static inline Registration<PlayerControllerNewMode> instance;
 
   Ref<Object> mainCamera;
+  Ref<Animator> animatorPlayer;
   Ref<Object> ragdollPlayer;
   std::vector<Ref<ConfigurableJoint>> ragdollParts;
   Ref<HandControllerNewMode> HandControllerRight;

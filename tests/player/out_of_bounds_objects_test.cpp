@@ -64,6 +64,16 @@ TEST_F(OutOfBoundsObjectsTest, ModeTwoResetEmptiesItsHands) {
   EXPECT_EQ(right->object().getComponent<FixedJoint>(), nullptr);
   EXPECT_TRUE(player->useControls);
   EXPECT_TRUE(PlayerControllerNewMode::instance.is(player));
+
+  // The reset reaches the player by reference; the class-wide slot keeps the first player
+  // until it is gone.
+  auto* second = make("Player2", {})->addComponent<PlayerControllerNewMode>();
+  EXPECT_TRUE(PlayerControllerNewMode::instance.is(player));
+  Object::destroy(&player->object());
+  frames(1);
+  auto* third = make("Player3", {})->addComponent<PlayerControllerNewMode>();
+  EXPECT_TRUE(PlayerControllerNewMode::instance.is(third));
+  (void)second;
 }
 
 TEST_F(OutOfBoundsObjectsTest, FallenGrabbableObjectsGoBackAndTheHoldingHandLetsGo) {
