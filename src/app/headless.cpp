@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()) {
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
+  animation_ = std::make_unique<AnimationSystem>(*engine_);
   audio_.setOutput(&silence_);
   audio_.install();
   engine_->addSystem(&audio_);
@@ -33,6 +34,7 @@ HeadlessGame::~HeadlessGame() {
   // The world lets go of every body first (its components then find none); components
   // may still write the store or play sounds while the engine destroys them.
   physics_.reset();
+  animation_.reset();
   engine_->removeSystem(&audio_);
   engine_.reset();
   audio_.uninstall();

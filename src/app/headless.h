@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "animation/animation_system.h"
 #include "app/command_line.h"
 #include "audio/audio.h"
 #include "core/engine.h"
@@ -48,6 +49,7 @@ class HeadlessGame {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AnimationSystem> animation_;
   Audio audio_;
   NullAudioOutput silence_;
   RecordingHaptics haptics_;

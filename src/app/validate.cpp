@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "animation/animation_assets.h"
 #include "core/engine.h"
 #include "scene/asset_ref.h"
 #include "scene/prefab.h"
@@ -86,6 +87,7 @@ std::string checkFile(const std::string& name, const fs::path& file) {
   const bool nested = std::distance(relative.begin(), relative.end()) > 1;
   if (nested && folder == "scenes") return checkScene(name, text);
   if (nested && (folder == "prefabs" || folder == "levels")) return checkPrefab(name, text);
+  if (nested && folder == "animation") return checkAnimationAsset(name, text);
   json doc;
   std::string error;
   if (!parseDocument(text, name, doc, error)) return error;

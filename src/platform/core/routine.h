@@ -34,6 +34,8 @@ struct WaitUntil {
 inline WaitFrame nextFrame() { return {}; }
 inline WaitGameSeconds waitSeconds(double seconds) { return {seconds}; }
 inline WaitRealSeconds waitRealSeconds(double seconds) { return {seconds}; }
+// GCC 12 destroys a lambda written inside `co_await waitUntil([...] {...})` twice; name the
+// wait first (`auto ready = waitUntil(...); co_await std::move(ready);`).
 inline WaitUntil waitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
 
 // Names a started routine: to stop it, ask whether it runs, or wait for it to end
