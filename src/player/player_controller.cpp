@@ -8,6 +8,7 @@
 #include "gameflow/game_controller.h"
 #include "input/input.h"
 #include "physics/physics.h"
+#include "player/hand_controller.h"
 #include "scene/reflection.h"
 
 namespace rr {
@@ -24,6 +25,12 @@ float stick(std::string_view axis) { return Input::current().getAxisRaw(axis); }
 bool same(Vec2 a, Vec2 b) {
   Vec2 d = a - b;
   return d.x * d.x + d.y * d.y < 1e-10f;
+}
+
+bool holdsFixedObject(const Ref<HandController>& hand) {
+  if (!hand) return false;
+  RigidBody* held = hand->GrabbedObject.get();
+  return held && held->isKinematic;
 }
 
 }  // namespace
@@ -171,7 +178,7 @@ void PlayerController::jumper() {
 }
 
 bool PlayerController::jumpAllowed() const {
-  return !inAir;
+  return !inAir || holdsFixedObject(HandControllerRight) || holdsFixedObject(HandControllerLeft);
 }
 
 void PlayerController::startJump() {
@@ -308,6 +315,8 @@ RR_REFLECT(PlayerController) {
   t.field("mainCamera", &PlayerController::mainCamera);
   t.field("ragdollPlayer", &PlayerController::ragdollPlayer);
   t.field("ragdollParts", &PlayerController::ragdollParts);
+  t.field("HandControllerRight", &PlayerController::HandControllerRight);
+  t.field("HandControllerLeft", &PlayerController::HandControllerLeft);
   t.field("useControls", &PlayerController::useControls);
   t.field("ragdollLayer", &PlayerController::ragdollLayer);
   t.field("forwardBackAxis", &PlayerController::forwardBackAxis);

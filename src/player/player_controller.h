@@ -20,6 +20,8 @@
 
 namespace rr {
 
+class HandController;
+
 class PlayerController : public Component {
  public:
   bool leftbuttonpressed = false;
@@ -30,6 +32,8 @@ class PlayerController : public Component {
   Ref<Camera> mainCamera;
   Ref<Object> ragdollPlayer;
   std::vector<Ref<ConfigurableJoint>> ragdollParts;
+  Ref<HandController> HandControllerRight;
+  Ref<HandController> HandControllerLeft;
   bool useControls = true;
   std::string ragdollLayer = "Player";
   std::string forwardBackAxis = "Vertical";
@@ -95,8 +99,7 @@ class PlayerController : public Component {
   // The physics step's jump impulse.
   void PlayerJumping();
 
-  // A jump may start on the ground. (A hand on a fixed hold will allow it in the air too,
-  // once the hands exist.)
+  // A jump may start: on the ground, or while a hand holds a fixed (kinematic) object.
   bool jumpAllowed() const;
 
   // The walk blend values the input step keeps for the animator ("BlendVertical",

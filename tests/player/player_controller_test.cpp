@@ -9,6 +9,7 @@
 #include "gameflow/game_controller.h"
 #include "physics/configurable_joint.h"
 #include "physics/physics.h"
+#include "player/hand_controller.h"
 #include "player_test_support.h"
 #include "scene/reflection.h"
 
@@ -329,15 +330,45 @@ TEST_F(PlayerLevel, TheJumpImpulseHoldsTheUpwardSpeedForAFifthOfASecond) {
   EXPECT_FALSE(player_->isJumping);
 }
 
-TEST_F(PlayerLevel, AJumpInTheAirDoesNothingWithoutAFixedHold) {
-  load("[0, 6, 0]");
+// Two holds high in the air: one fixed (kinematic), one loose.
+constexpr const char* kHolds = R"({"name": "FixedHold", "tag": "CanBeGrabbed", "position": [3, 8, 0],
+   "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]},
+  {"name": "LooseHold", "tag": "CanBeGrabbed", "position": [-3, 8, 0],
+   "components": [{"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]})";
+
+TEST_F(PlayerLevel, AJumpInTheAirNeedsAHandOnAFixedHold) {
+  load("[0, 6, 0]", kHolds);
   frame();
   ASSERT_TRUE(player_->inAir);
+  HandController* right = player_->HandControllerRight.get();
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->object().name(), "HandR");
+  EXPECT_FALSE(right->isLeft);
+  EXPECT_TRUE(player_->HandControllerLeft->isLeft);
+
   player_->jumper();
   game_.input().setAxis("Jump", 1);
   frame();
-  EXPECT_FALSE(player_->jumping);
-  EXPECT_FALSE(player_->jumpAllowed());
+  EXPECT_FALSE(player_->jumping) << "nothing held";
+
+  right->GrabbedObject = find("LooseHold")->getComponent<RigidBody>();
+  game_.input().setAxis("Jump", 0);
+  run(0.5);
+  player_->jumper();
+  game_.input().setAxis("Jump", 1);
+  frame();
+  EXPECT_FALSE(player_->jumping) << "a loose object is no hold";
+
+  // A fixed hold: the jump starts and pushes along the camera's facing while in the air.
+  player_->HandControllerLeft->GrabbedObject = find("FixedHold")->getComponent<RigidBody>();
+  const Vec3 before = root_->velocity();
+  player_->jumper();
+  EXPECT_TRUE(player_->jumping);
+  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveLow);
+  // The root is set rising at every step; the falling limbs it pulls hold it back at first.
+  run(0.1);
+  EXPECT_GT(root_->velocity().y, 0);
+  EXPECT_GT(root_->velocity().z, before.z + 0.5f) << "the push along the camera";
 }
 
 struct GroundCase {
