@@ -91,6 +91,28 @@ TEST_F(ScreenshotTest, RendersTheSceneWithThePlayerAndTheControls) {
   EXPECT_NE(sky.r + sky.g + sky.b, knob.r + knob.g + knob.b);
 }
 
+// The game's own sandbox: the humanoid stands in the middle of the view.
+TEST_F(ScreenshotTest, RendersTheSandboxWithTheHumanoid) {
+  fs::path png = dir_ / "sandbox.png";
+  ASSERT_EQ(run("--screenshot " + png.string() + " --frames 60"), 0) << output();
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  RgbaImage img;
+  std::string error;
+  ASSERT_TRUE(PngCodec::decode(bytes, img, error)) << error;
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+  int warm = 0;
+  for (int y = 200; y < 620; y += 2)
+    for (int x = 480; x < 800; x += 2) {
+      Pixel p = at(img, x, y);
+      if (p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20) ++warm;
+    }
+  EXPECT_GT(warm, 200) << "no humanoid near the centre";
+  Pixel knob = at(img, 127, 593);
+  EXPECT_GT(knob.r + knob.g + knob.b, 3 * 180);
+}
+
 // Keys pushed through SDL in the window, recorded, replayed by the headless runner: the
 // recording's closing expect holds every body's end position to 1 cm.
 TEST_F(ScreenshotTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
