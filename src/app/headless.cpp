@@ -6,7 +6,9 @@
 
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "app/scenario_hooks.h"
 #include "app/services_setup.h"
+#include "physics/rigid_body.h"
 #include "scene/asset_ref.h"
 #include "scene/project.h"
 
@@ -148,6 +150,17 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
   services.assetsDir = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
   services.deterministic = true;
   ServicesSetup servicesSetup(game.engine(), services);
+  // `.velocity` in scenarios reads and writes the object's own rigid body.
+  ScenarioHooks::setVelocityAccess(
+      [](Object& o) -> std::optional<Vec3> {
+        if (auto* body = o.getComponent<RigidBody>()) return body->velocity();
+        return std::nullopt;
+      },
+      [](Object& o, Vec3 v) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->setVelocity(v);
+        return body != nullptr;
+      });
 
   std::ostream& trace = cl.trace.empty() ? out : file;
   ScenarioRunner runner(scenario, game.engine(), game.input(), trace, errors);
