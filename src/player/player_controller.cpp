@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "animation/animator.h"
 #include "core/engine.h"
 #include "core/time.h"
 #include "gameflow/game_controller.h"
@@ -114,24 +115,37 @@ void PlayerController::PlayerInput() {
 
   if (stick("Vertical") > 0) {
     InputDirection.y = 1;
-    if (blendVertical_ < 1) blendVertical_ += 0.05f;
+    stepBlend("BlendVertical", 1);
   } else if (stick(forwardBackAxis) < 0) {
     InputDirection.y = -1;
-    if (blendVertical_ > -1) blendVertical_ -= 0.05f;
+    stepBlend("BlendVertical", -1);
   } else if (stick(forwardBackAxis) == 0) {
     InputDirection.y = 0;
-    if (blendVertical_ != 0) blendVertical_ = 0;
+    stepBlend("BlendVertical", 0);
   }
 
   if (stick(leftRightAxis) > 0) {
     InputDirection.x = 1;
-    if (blendHorizontal_ < 1) blendHorizontal_ += 0.05f;
+    stepBlend("BlendHorizontal", 1);
   } else if (stick(leftRightAxis) < 0) {
     InputDirection.x = -1;
-    if (blendHorizontal_ > -1) blendHorizontal_ -= 0.05f;
+    stepBlend("BlendHorizontal", -1);
   } else if (stick(leftRightAxis) == 0) {
     InputDirection.x = 0;
-    if (blendHorizontal_ != 0) blendHorizontal_ = 0;
+    stepBlend("BlendHorizontal", 0);
+  }
+}
+
+void PlayerController::stepBlend(const char* parameter, float direction) {
+  Animator* animator = animatorPlayer.get();
+  if (!animator) return;
+  const float value = animator->getFloat(parameter);
+  if (direction > 0) {
+    if (value < 1) animator->setFloat(parameter, value + 0.05f);
+  } else if (direction < 0) {
+    if (value > -1) animator->setFloat(parameter, value - 0.05f);
+  } else if (value != 0) {
+    animator->setFloat(parameter, 0);
   }
 }
 
@@ -301,18 +315,13 @@ void PlayerController::reportTutorial(float delay) {
     TypeRegistry::call(*tutorial, "UpdateTutorialState", Arg{delay});
 }
 
-float PlayerController::blendValue(std::string_view name) const {
-  if (name == "BlendVertical") return blendVertical_;
-  if (name == "BlendHorizontal") return blendHorizontal_;
-  return 0;
-}
-
 RR_REFLECT(PlayerController) {
   t.field("leftbuttonpressed", &PlayerController::leftbuttonpressed);
   t.field("rightbuttonpressed", &PlayerController::rightbuttonpressed);
   t.field("bendpressed", &PlayerController::bendpressed);
   t.field("lookuppressed", &PlayerController::lookuppressed);
   t.field("mainCamera", &PlayerController::mainCamera);
+  t.field("animatorPlayer", &PlayerController::animatorPlayer);
   t.field("ragdollPlayer", &PlayerController::ragdollPlayer);
   t.field("ragdollParts", &PlayerController::ragdollParts);
   t.field("HandControllerRight", &PlayerController::HandControllerRight);

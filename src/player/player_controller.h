@@ -20,6 +20,7 @@
 
 namespace rr {
 
+class Animator;
 class HandController;
 
 class PlayerController : public Component {
@@ -30,6 +31,8 @@ class PlayerController : public Component {
   bool lookuppressed = false;
   // The view camera: its facing steers the body and the mid-air jump.
   Ref<Camera> mainCamera;
+  // The animated skeleton's animator: the walk blends go there.
+  Ref<Animator> animatorPlayer;
   Ref<Object> ragdollPlayer;
   std::vector<Ref<ConfigurableJoint>> ragdollParts;
   Ref<HandController> HandControllerRight;
@@ -102,10 +105,6 @@ class PlayerController : public Component {
   // A jump may start: on the ground, or while a hand holds a fixed (kinematic) object.
   bool jumpAllowed() const;
 
-  // The walk blend values the input step keeps for the animator ("BlendVertical",
-  // "BlendHorizontal"); 0 for any other name. Held here until the animator exists.
-  float blendValue(std::string_view name) const;
-
  protected:
   void onCreated() override;
   void onFirstFrame() override;
@@ -120,9 +119,8 @@ class PlayerController : public Component {
   void setAllLimbDrives(const JointDrive& drive);
   void reportTutorial(float delay);
   Routine GetUpRoutine();
-
-  float blendVertical_ = 0;
-  float blendHorizontal_ = 0;
+  // One walk blend: raised or lowered by 0.05 towards the held direction, 0 when released.
+  void stepBlend(const char* parameter, float direction);
 };
 
 }  // namespace rr

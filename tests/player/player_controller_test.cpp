@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "animation/animator.h"
 #include "core/time.h"
 #include "gameflow/game_controller.h"
 #include "physics/configurable_joint.h"
@@ -161,21 +162,28 @@ TEST_F(PlayerLevel, WalksAtTheSpeedOfEachStickDirection) {
 
 TEST_F(PlayerLevel, BlendValuesStepTowardsTheStickAndSnapBackOnRelease) {
   load();
+  Animator* animator = player_->animatorPlayer.get();
+  ASSERT_NE(animator, nullptr);
   stick(0, 1);
   for (int i = 0; i < 4; ++i) frame();
-  EXPECT_NEAR(player_->blendValue("BlendVertical"), 0.2f, 1e-5);
+  EXPECT_NEAR(animator->getFloat("BlendVertical"), 0.2f, 1e-5);
   EXPECT_EQ(player_->InputDirection, (Vec2{0, 1}));
   stick(-1, -1);
   for (int i = 0; i < 2; ++i) frame();
-  EXPECT_NEAR(player_->blendValue("BlendVertical"), 0.1f, 1e-5);
-  EXPECT_NEAR(player_->blendValue("BlendHorizontal"), -0.1f, 1e-5);
+  EXPECT_NEAR(animator->getFloat("BlendVertical"), 0.1f, 1e-5);
+  EXPECT_NEAR(animator->getFloat("BlendHorizontal"), -0.1f, 1e-5);
   EXPECT_EQ(player_->InputDirection, (Vec2{-1, -1}));
   stick(0, 0);
   frame();
-  EXPECT_EQ(player_->blendValue("BlendVertical"), 0);
-  EXPECT_EQ(player_->blendValue("BlendHorizontal"), 0);
+  EXPECT_EQ(animator->getFloat("BlendVertical"), 0);
+  EXPECT_EQ(animator->getFloat("BlendHorizontal"), 0);
   EXPECT_EQ(player_->InputDirection, (Vec2{0, 0}));
   EXPECT_FLOAT_EQ(player_->moveSpeed, 6 / 1.7f) << "no input walks at the side speed";
+  // Held long enough, a blend passes 1 by at most one step and stays there.
+  stick(1, 0);
+  run(1.5);
+  EXPECT_GE(animator->getFloat("BlendHorizontal"), 1);
+  EXPECT_LT(animator->getFloat("BlendHorizontal"), 1.05f);
 }
 
 TEST_F(PlayerLevel, TurnsToTheCameraAndWalksWhereItLooks) {
