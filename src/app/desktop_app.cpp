@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/headless.h"
+#include "app/ads_setup.h"
 #include "app/input_recorder.h"
 #include "app/services_setup.h"
 #include "desktop/sdl_audio_output.h"
@@ -122,6 +123,21 @@ int runDesktop(const CommandLine& cl) {
   services.assetsDir = assets;
   services.remoteConfig = cl.remoteConfig;
   ServicesSetup servicesSetup(engine, services);
+  AdsOptions adsOptions;
+  adsOptions.assetsDir = assets;
+  adsOptions.dataPath = engine.application().dataPath();
+  adsOptions.resultQueue = &servicesSetup.queue();
+  AdsSetup adsSetup(engine, adsOptions);
+  shell.setAds(
+      [&adsSetup] {
+        AdScreen screen;
+        screen.width = adsSetup.screenWidth();
+        screen.height = adsSetup.screenHeight();
+        screen.views = adsSetup.views();
+        screen.overlays = adsSetup.overlays();
+        return screen;
+      },
+      [&adsSetup](const std::string& network) { adsSetup.close(network); });
 
   std::string scene;
   if (!openFirstScene(engine, scene)) {

@@ -6,6 +6,7 @@
 
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "app/ads_setup.h"
 #include "app/scenario_hooks.h"
 #include "app/services_setup.h"
 #include "physics/rigid_body.h"
@@ -150,6 +151,12 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
   services.assetsDir = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
   services.deterministic = true;
   ServicesSetup servicesSetup(game.engine(), services);
+  AdsOptions adsOptions;
+  adsOptions.assetsDir = services.assetsDir;
+  adsOptions.dataPath = dataDir;
+  adsOptions.deterministic = true;
+  adsOptions.resultQueue = &servicesSetup.queue();
+  AdsSetup adsSetup(game.engine(), adsOptions);
   // `.velocity` in scenarios reads and writes the object's own rigid body.
   ScenarioHooks::setVelocityAccess(
       [](Object& o) -> std::optional<Vec3> {

@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -36,7 +37,69 @@ struct DesktopShell::State {
   std::string typed;
   bool backspace = false, enter = false;
   std::unique_ptr<RgbaImage> kept;
+  std::function<AdScreen()> ads;
+  std::function<void(const std::string&)> closeAd;
 };
+
+namespace {
+
+// The ads' screen fitted into the window, keeping its proportions, centred.
+struct AdFit {
+  float scale, x0, y0;
+  ImVec2 map(float x, float y) const { return ImVec2(x0 + x * scale, y0 + y * scale); }
+};
+
+AdFit fitAds(const AdScreen& ads, Vec2 window) {
+  float w = static_cast<float>(std::max(1, ads.width)), h = static_cast<float>(std::max(1, ads.height));
+  float scale = std::min(window.x / w, window.y / h);
+  return {scale, (window.x - w * scale) / 2, (window.y - h * scale) / 2};
+}
+
+// The close control of a full-screen ad: a square in the window's top right corner.
+bool inCloseBox(Vec2 p, Vec2 window) {
+  float size = std::max(36.0f, window.y * 0.07f);
+  return p.x >= window.x - size * 1.5f && p.y <= size * 1.5f;
+}
+
+void drawAds(const AdScreen& ads, Vec2 window) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  AdFit fit = fitAds(ads, window);
+  for (const AdViewState& v : ads.views) {
+    if (!v.visible) continue;
+    ImVec2 a = fit.map(static_cast<float>(v.x), static_cast<float>(v.y));
+    ImVec2 b = fit.map(static_cast<float>(v.x + v.width), static_cast<float>(v.y + v.height));
+    ImU32 fill = v.background.a > 0 ? ImGui::ColorConvertFloat4ToU32(ImVec4(v.background.r, v.background.g, v.background.b, v.background.a))
+                                    : IM_COL32(250, 250, 245, 240);
+    dl->AddRectFilled(a, b, fill, 3);
+    dl->AddRect(a, b, IM_COL32(60, 60, 60, 255), 3, 0, 1.5f);
+    std::string label = "Ad · " + v.network + " " + v.format;
+    dl->AddText(ImVec2(a.x + 6, a.y + 4), IM_COL32(40, 40, 40, 255), label.c_str());
+  }
+  for (const AdOverlayState& o : ads.overlays) {
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), IM_COL32(15, 18, 28, 245));
+    std::string title = o.network + " " + o.format + (o.adSource.empty() ? "" : " from " + o.adSource);
+    ImVec2 extent = ImGui::CalcTextSize(title.c_str());
+    dl->AddText(nullptr, 28.0f, ImVec2((window.x - extent.x * 2) / 2, window.y * 0.45f), IM_COL32(240, 240, 240, 255),
+                title.c_str());
+    if (o.format == "rewarded")
+      dl->AddText(nullptr, 22.0f, ImVec2(window.x * 0.36f, window.y * 0.55f),
+                  o.rewardGranted ? IM_COL32(120, 230, 140, 255) : IM_COL32(200, 200, 200, 255),
+                  o.rewardGranted ? "Reward granted" : "Watch to the end for the reward");
+    float size = std::max(36.0f, window.y * 0.07f);
+    ImVec2 c(window.x - size * 0.75f, size * 0.75f);
+    dl->AddCircleFilled(c, size * 0.45f, IM_COL32(255, 255, 255, 220), 32);
+    float k = size * 0.18f;
+    dl->AddLine(ImVec2(c.x - k, c.y - k), ImVec2(c.x + k, c.y + k), IM_COL32(20, 20, 20, 255), 3);
+    dl->AddLine(ImVec2(c.x - k, c.y + k), ImVec2(c.x + k, c.y - k), IM_COL32(20, 20, 20, 255), 3);
+  }
+}
+
+}  // namespace
+
+void DesktopShell::setAds(std::function<AdScreen()> snapshot, std::function<void(const std::string& network)> close) {
+  state_->ads = std::move(snapshot);
+  state_->closeAd = std::move(close);
+}
 
 DesktopShell::DesktopShell() : state_(std::make_unique<State>()) {}
 
@@ -155,6 +218,12 @@ bool DesktopShell::pump(Engine& engine) {
     if (press) {
       Vec2 p = e.type == SDL_FINGERDOWN ? Vec2{e.tfinger.x * size.x, e.tfinger.y * size.y}
                                         : Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      // A full-screen ad covers the game: presses are its own.
+      AdScreen ads = s.ads ? s.ads() : AdScreen{};
+      if (!ads.overlays.empty()) {
+        if (inCloseBox(p, size) && s.closeAd) s.closeAd(ads.overlays.front().network);
+        continue;
+      }
       uiTook = s.ui.route(engine, p, true, size);
     }
     s.input->handle(e, size, uiTook);
@@ -183,6 +252,7 @@ void DesktopShell::present(Engine& engine) {
   Vec3 right = Vec3::right();
   if (Camera* cam = Camera::main()) right = cam->transform().right();
   s.ui.draw(engine, size, &s.input->joystick(), s.renderer->viewProjection(), right);
+  if (s.ads) drawAds(s.ads(), size);
   if (s.overlay) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/ad_screen.h"
 #include "ui/rect.h"
 
 namespace rr {
@@ -20,6 +21,13 @@ namespace rr {
 class Engine;
 class InputSource;
 struct RgbaImage;
+
+// What the ad networks have on screen this frame, in their own screen's units.
+struct AdScreen {
+  int width = 411, height = 891;
+  std::vector<AdViewState> views;
+  std::vector<AdOverlayState> overlays;
+};
 
 struct ShellStats {
   double frameMs = 0;    // whole frame, wall clock
@@ -57,6 +65,9 @@ class DesktopShell {
   void onClick(std::function<void(const std::string& path)> f);
   // A key event as SDL would deliver it ("W", "Space", "Escape"); false for unknown names.
   bool pushKey(const std::string& name, bool down);
+  // Where the simulated networks' banners, rectangles and full-screen ads come from, and
+  // how the close control of a full-screen ad reaches its network.
+  void setAds(std::function<AdScreen()> snapshot, std::function<void(const std::string& network)> close);
   // Gamepad rumble (haptics): strength 0..1 for `ms` milliseconds; false without a pad.
   bool rumble(float strength, int ms);
 
