@@ -1,12 +1,11 @@
 #include "app/ads_setup.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "ads/cross_promotion_manager.h"
 #include "app/scenario.h"
 #include "app/scenario_hooks.h"
+#include "scene/asset_ref.h"
 #include "sdk/ad_activity.h"
 
 namespace rr {
@@ -34,11 +33,6 @@ AdsSetup* g_current = nullptr;
   return true;
 }();
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 }  // namespace
 
 AdsSetup::AdsSetup(Engine& engine, const AdsOptions& options)
@@ -49,7 +43,9 @@ AdsSetup::AdsSetup(Engine& engine, const AdsOptions& options)
   std::string error;
   if (!applyScenario(nullptr, error)) Log::error("ads: " + error);
   std::error_code ec;
-  if (fs::exists(servicesFile_, ec) && !packages_.loadJson(readFile(servicesFile_), "installedPackages", error))
+  std::string text;
+  if (fs::exists(servicesFile_, ec) && Assets::readFile(servicesFile_, text) &&
+      !packages_.loadJson(text, "installedPackages", error))
     Log::error("ads: " + error);
   PackageManager::setActive(&packages_);
   CrossPromotionManager::resultQueue = options.resultQueue;

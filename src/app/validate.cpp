@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool readText(const fs::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
-}
-
 bool isWithin(const fs::path& inner, const fs::path& outer) {
   auto i = inner.begin();
   for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
@@ -81,7 +72,7 @@ std::string checkProject(const std::string& name, const std::string& text, Proje
 
 std::string checkFile(const std::string& name, const fs::path& file) {
   std::string text;
-  if (!readText(file, text)) return name + ": cannot be read";
+  if (!Assets::readFile(file.string(), text)) return name + ": cannot be read";
   const fs::path relative(name);
   const std::string folder = relative.begin()->string();
   const bool nested = std::distance(relative.begin(), relative.end()) > 1;
@@ -144,7 +135,7 @@ int runValidate(const std::string& assetsRoot, const std::string& path, std::ost
   const fs::path projectFile = root / "project.json";
   const bool checkingProject = std::find(files.begin(), files.end(), projectFile) != files.end();
   std::string text;
-  if (fs::exists(projectFile, ec) && readText(projectFile, text)) {
+  if (fs::exists(projectFile, ec) && Assets::readFile(projectFile.string(), text)) {
     Project project;
     std::string error = checkProject("project.json", text, project);
     if (error.empty()) {

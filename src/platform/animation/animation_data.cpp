@@ -29,27 +29,11 @@ std::string numberText(float v) {
   return out.str();
 }
 
-bool readFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
-
-std::string assetName(const std::string& file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::path(Assets::root()), ec);
-  fs::path rel = fs::path(file).lexically_relative(root);
-  return rel.empty() ? file : rel.generic_string();
-}
 
 bool readAsset(const std::string& assetPath, std::string& text, std::string& error) {
   std::string file;
   if (!Assets::resolve(assetPath, file, error)) return false;
-  if (!readFile(file, text)) {
+  if (!Assets::readFile(file, text)) {
     error = assetPath + ": cannot be read";
     return false;
   }

@@ -34,10 +34,6 @@ T optional(const json& j, const char* name, T fallback, ReadContext& ctx) {
 // A number as messages show it: 1, 0.25.
 std::string numberText(float v);
 
-// Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& file, std::string& text);
-// The asset path of a resolved file, for messages.
-std::string assetName(const std::string& file);
 // Resolves and reads an asset path; false with `error` naming the path.
 bool readAsset(const std::string& assetPath, std::string& text, std::string& error);
 

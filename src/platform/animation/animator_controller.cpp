@@ -389,9 +389,9 @@ namespace {
 
 [[maybe_unused]] const bool registered = [] {
   Assets::registerLoader(typeid(AnimatorController), [](const std::string& file) -> std::shared_ptr<void> {
-    const std::string name = assetName(file);
+    const std::string name = Assets::pathOf(file);
     std::string text, error;
-    if (!readFile(file, text)) throw std::runtime_error(name + ": cannot be read");
+    if (!Assets::readFile(file, text)) throw std::runtime_error(name + ": cannot be read");
     auto c = AnimatorController::fromText(text, name, error);
     if (!c) throw std::runtime_error(error);
     return c;

@@ -1,5 +1,9 @@
 #include "scene/asset_ref.h"
 
+#include <sstream>
+
+#include <fstream>
+
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -129,6 +133,23 @@ void Assets::clearCache() {
   AssetState& s = state();
   std::lock_guard lock(s.mutex);
   s.cache.clear();
+}
+
+bool Assets::readFile(const std::string& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return !in.bad();
+}
+
+std::string Assets::pathOf(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(fs::path(Assets::root()), ec);
+  fs::path rel = fs::path(file).lexically_relative(root);
+  return rel.empty() ? file : rel.generic_string();
 }
 
 }  // namespace rr

@@ -20,6 +20,11 @@ class Assets {
   // leave the assets folder. False with `error` set when it is refused or missing.
   static bool resolve(const std::string& path, std::string& file, std::string& error);
   static bool exists(const std::string& path, std::string& error);
+  // Reads a whole file; false when it cannot be read.
+  static bool readFile(const std::string& file, std::string& text);
+  // The asset path of a resolved file ("prefabs/Humanoid.json"), for messages; the file
+  // itself when it lies outside the assets folder.
+  static std::string pathOf(const std::string& file);
 
   using Loader = std::function<std::shared_ptr<void>(const std::string& file)>;
   static void registerLoader(std::type_index type, Loader loader);

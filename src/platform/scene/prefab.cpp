@@ -11,27 +11,10 @@ namespace rr {
 
 namespace {
 
-bool readFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
-
-// The asset path of a resolved file, for messages.
-std::string assetName(const std::string& file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::path(Assets::root()), ec);
-  fs::path rel = fs::path(file).lexically_relative(root);
-  return rel.empty() ? file : rel.generic_string();
-}
 
 std::shared_ptr<Prefab> fromFile(const std::string& file, const std::string& name, std::string& error) {
   std::string text;
-  if (!readFile(file, text)) {
+  if (!Assets::readFile(file, text)) {
     error = name + ": cannot be read";
     return nullptr;
   }
@@ -41,7 +24,7 @@ std::shared_ptr<Prefab> fromFile(const std::string& file, const std::string& nam
 [[maybe_unused]] const bool registered = [] {
   Assets::registerLoader(typeid(Prefab), [](const std::string& file) -> std::shared_ptr<void> {
     std::string error;
-    auto p = fromFile(file, assetName(file), error);
+    auto p = fromFile(file, Assets::pathOf(file), error);
     if (!p) throw std::runtime_error(error);
     return p;
   });

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "store/corrupt_file.h"
 
 namespace rr {
 
@@ -64,21 +65,12 @@ bool layoutMatches(sqlite3* db) {
   return tables == 1 && ours;
 }
 
-std::string asideName(const std::string& path) {
-  std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  std::string name = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)) || fs::exists(fs::symlink_status(name + "-wal", ec)); ++n)
-    name = base + "-" + std::to_string(n);
-  return name;
-}
-
 }  // namespace
 
 AnalyticsEventLog::AnalyticsEventLog(std::string path) : path_(std::move(path)) {
   if (open(false)) return;
   if (!path_.empty() && movable(lastRc_)) {
-    std::string aside = asideName(path_);
+    std::string aside = corruptAsideName(path_);
     std::error_code ec;
     fs::rename(path_, aside, ec);
     if (!ec) {

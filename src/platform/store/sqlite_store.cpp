@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "../core/log.h"
+#include "store/corrupt_file.h"
 
 namespace rr {
 
@@ -182,16 +183,6 @@ OpenResult openDatabase(const std::string& path, sqlite3*& db,
   return load(db, values, path);
 }
 
-// path + ".corrupt-<unix seconds>", with a counter when that name is taken.
-std::string asideName(const std::string& path) {
-  std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  std::string name = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)) || fs::exists(fs::symlink_status(name + "-wal", ec)); ++n)
-    name = base + "-" + std::to_string(n);
-  return name;
-}
-
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) { openOrReplace(values_); }
@@ -210,7 +201,7 @@ void SqliteStore::openOrReplace(std::map<std::string, StoreValue>& values) {
   if (r.verdict == Verdict::Unusable) {
     close();
     values.clear();
-    std::string aside = asideName(path_);
+    std::string aside = corruptAsideName(path_);
     std::error_code ec;
     fs::rename(path_, aside, ec);
     if (ec) {
