@@ -113,18 +113,20 @@ TEST_F(ScreenshotTest, RendersTheSandboxWithTheHumanoid) {
   EXPECT_GT(knob.r + knob.g + knob.b, 3 * 180);
 }
 
-// Keys pushed through SDL in the window, recorded, replayed by the headless runner: the
-// recording's closing expect holds every body's end position to 1 cm.
-TEST_F(ScreenshotTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
-  std::string assets = std::string(RR_TEST_DATA) + "/desktop/fixture";
+// Keys pushed through SDL in the window walk the humanoid in the sandbox; the recording,
+// replayed by the headless runner, ends with its closing expect holding every body's end
+// position (the player's root among them) to 1 cm.
+TEST_F(ScreenshotTest, ARecordedSandboxSessionReplaysHeadlessToTheSameEnd) {
+  std::string assets = RR_ASSETS_DIR;
   fs::path rec = dir_ / "session.json";
-  ASSERT_EQ(run("--assets " + assets + " --record " + rec.string() + " --frames 120 --synthetic-input 5:W+,60:W-"), 0)
+  ASSERT_EQ(run("--record " + rec.string() + " --frames 150 --synthetic-input 5:W+,70:W-,80:D+,110:D-"), 0)
       << output();
   std::ifstream in(rec);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("\"Vertical\": 1.0"), std::string::npos) << text;
   EXPECT_NE(text.find("\"key\": \"W\""), std::string::npos);
   EXPECT_NE(text.find("\"tolerance\": 0.01"), std::string::npos);
+  EXPECT_NE(text.find("Player/Ragdoll/Hips.position"), std::string::npos) << "the root is among the bodies checked";
 
   std::string replay = std::string(RR_GAME_BINARY) + " --headless --scenario " + rec.string() + " --assets " + assets +
                        " --data-dir " + (dir_ / "replay").string() + " >" + (dir_ / "replay.txt").string() + " 2>&1";
