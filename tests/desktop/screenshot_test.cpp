@@ -135,5 +135,22 @@ TEST_F(ScreenshotTest, ARecordedSandboxSessionReplaysHeadlessToTheSameEnd) {
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << std::string(std::istreambuf_iterator<char>(log), {});
 }
 
+// Without a display the game says so and plays the headless demo, printing its trace.
+TEST(NoDisplay, FallsBackToTheHeadlessDemo) {
+  fs::path dir = fs::temp_directory_path() / ("rr-nodisplay-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RR_GAME_BINARY) + " --data-dir " +
+                    (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(dir / "out.txt");
+  std::string out((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+  EXPECT_NE(out.find("no display"), std::string::npos) << out;
+  EXPECT_NE(out.find("running the headless demo instead"), std::string::npos);
+  EXPECT_NE(out.find("{\"frame\":0,\"t\":0.0,\"scene\":\"Sandbox\"}"), std::string::npos) << out;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace rr

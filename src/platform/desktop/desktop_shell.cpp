@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/engine.h"
@@ -106,6 +107,14 @@ DesktopShell::DesktopShell() : state_(std::make_unique<State>()) {}
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const std::string& title, int width, int height, std::string& error) {
+  // Without a desktop session SDL may still find a GPU console or an off-screen driver;
+  // a player without a display wants the headless demo instead.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
