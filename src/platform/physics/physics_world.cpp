@@ -600,13 +600,13 @@ void syncPosesIn(PhysicsWorld::Impl& m, double step) {
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (b.kinematic) {
-      if (b.hasMoveTarget) {
-        p = b.movePosition;
-        q = b.moveRotation;
-      }
-      // Placed at the goal; Bullet gives it the velocity that got it there over the step,
-      // so contacts push and carry what it touches.
-      b.rb->setWorldTransform(toBt(p, q) * b.principal);
+      // movePosition sweeps the body to its goal: Bullet gives it the velocity that got it
+      // there over the step, so contacts push and carry what it touches. A transform
+      // write teleports it instead, with no speed to hand on: what rides a platform moved
+      // that way is carried by being parented to it, and only once.
+      const btTransform pose = toBt(b.hasMoveTarget ? b.movePosition : p, b.hasMoveTarget ? b.moveRotation : q) * b.principal;
+      b.rb->setWorldTransform(pose);
+      if (!b.hasMoveTarget) b.rb->setInterpolationWorldTransform(pose);
       (void)step;
       continue;
     }

@@ -96,21 +96,37 @@ TEST_F(BodyTest, AMovedParentCarriesADynamicChild) {
   EXPECT_NEAR(rb->position().z, 4, 1e-5f);
 }
 
-TEST_F(BodyTest, AKinematicPlatformCarriesABoxStandingOnIt) {
-  Object* platform = Object::create("Platform");
-  platform->addComponent<BoxCollider>()->size = {6, 0.5f, 6};
-  platform->addComponent<RigidBody>()->isKinematic = true;
-  RigidBody* rider = box({0, 0.75f, 0}, 1, {0.5f, 0.5f, 0.5f}, "Rider");
-  steps(25);  // settle
-  const float startX = rider->position().x;
-  for (int i = 1; i <= 100; ++i) {  // 2 s at 1 m/s
-    platform->transform().setPosition({0.02f * static_cast<float>(i), 0, 0});
+// A kinematic platform swept with movePosition carries what stands on it; one moved by
+// writing its transform teleports, so a rider stays put unless it is parented to it.
+TEST_F(BodyTest, AKinematicPlatformCarriesWhenSweptAndTeleportsWhenItsTransformIsWritten) {
+  struct Case {
+    bool sweep;
+    float carried;
+  } cases[] = {{true, 2.0f}, {false, 0.0f}};
+  for (const Case& c : cases) {
+    Object* platform = Object::create("Platform");
+    platform->addComponent<BoxCollider>()->size = {6, 0.5f, 6};
+    auto* body = platform->addComponent<RigidBody>();
+    body->isKinematic = true;
+    RigidBody* rider = box({0, 0.75f, 0}, 1, {0.5f, 0.5f, 0.5f}, "Rider");
+    steps(25);  // settle
+    const float startX = rider->position().x;
+    for (int i = 1; i <= 100; ++i) {  // 2 s at 1 m/s
+      Vec3 goal{0.02f * static_cast<float>(i), 0, 0};
+      if (c.sweep)
+        body->movePosition(goal);
+      else
+        platform->transform().setPosition(goal);
+      steps(1);
+    }
+    EXPECT_NEAR(rider->position().x - startX, c.carried, 0.15f) << (c.sweep ? "swept" : "teleported");
+    EXPECT_NEAR(rider->position().y, 0.5f, 0.05f);
+    // The platform itself went exactly where it was put.
+    EXPECT_FLOAT_EQ(platform->transform().position().x, 2.0f);
+    Object::destroy(platform);
+    Object::destroy(&rider->object());
     steps(1);
   }
-  EXPECT_NEAR(rider->position().x - startX, 2.0f, 0.15f);
-  EXPECT_NEAR(rider->position().y, 0.5f, 0.05f);
-  // The platform itself went exactly where it was put.
-  EXPECT_FLOAT_EQ(platform->transform().position().x, 2.0f);
 }
 
 TEST_F(BodyTest, KinematicToggleAndVelocitySetInOneGoActLikeATeleportWithSpeed) {
