@@ -66,17 +66,7 @@ AdsSetup::~AdsSetup() {
 }
 
 bool AdsSetup::applyScenario(const nlohmann::json* overrides, std::string& error) {
-  if (!services_.loadProfile(servicesFile_, overrides, error)) return false;
-  std::string readError;
-  auto base = AdSimulationProfile::readServicesFile(servicesFile_, readError);
-  AdProfileError profileError;
-  if (base) {
-    if (auto profile = AdSimulationProfile::parse(*base, overrides, profileError)) {
-      screenWidth_ = profile->screenWidth();
-      screenHeight_ = profile->screenHeight();
-    }
-  }
-  return true;
+  return services_.loadProfile(servicesFile_, overrides, error);
 }
 
 std::vector<AdViewState> AdsSetup::views() {

@@ -32,8 +32,8 @@ class AdsSetup {
   // What both networks have on screen, in the profile's screen units.
   std::vector<AdViewState> views();
   std::vector<AdOverlayState> overlays();
-  int screenWidth() const { return screenWidth_; }
-  int screenHeight() const { return screenHeight_; }
+  int screenWidth() const { return services_.profile().screenWidth(); }
+  int screenHeight() const { return services_.profile().screenHeight(); }
   // The close control of a full-screen ad of `network`.
   void close(const std::string& network);
 
@@ -45,7 +45,6 @@ class AdsSetup {
   std::string servicesFile_;
   DesktopAdServices services_;
   ListPackageManager packages_;
-  int screenWidth_ = 411, screenHeight_ = 891;
 };
 
 }  // namespace rr

@@ -267,8 +267,7 @@ void DesktopShell::present(Engine& engine) {
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("stats", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
-    size_t objects = 0;
-    for (Component* c : engine.liveComponents()) (void)c, ++objects;
+    size_t objects = engine.liveComponents().size();
     ImGui::Text("frame   %.2f ms", stats_.frameMs);
     ImGui::Text("engine  %.2f ms (physics and game)", stats_.engineMs);
     ImGui::Text("render  %.2f ms, %d shapes", stats_.renderMs, s.renderer->stats().drawn);

@@ -317,7 +317,7 @@ void Renderer::render(Engine& engine, int width, int height) {
   glUseProgram(0);
 
   stats_.drawn = static_cast<int>(items_.size());
-  stats_.gpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  stats_.issueMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 }  // namespace rr

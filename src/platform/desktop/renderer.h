@@ -16,7 +16,7 @@ struct MeshData;
 
 struct RenderStats {
   int drawn = 0;      // shapes drawn this frame
-  double gpuMs = 0;   // time spent issuing the frame, CPU side
+  double issueMs = 0;  // time spent issuing the frame's draw calls
 };
 
 class Renderer {

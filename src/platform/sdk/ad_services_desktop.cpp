@@ -35,6 +35,7 @@ bool DesktopAdServices::loadProfile(const std::string& servicesFile, const nlohm
 }
 
 void DesktopAdServices::setProfile(const AdSimulationProfile& profile) {
+  profile_ = profile;
   adNetwork_->setProfile(profile);
   mediation_->setProfile(profile);
   consent_->setProfile(profile);

@@ -32,6 +32,7 @@ class DesktopAdServices : public EngineSystem {
   // line naming the member) when either is not right, and the profile stays as it was.
   bool loadProfile(const std::string& servicesFile, const nlohmann::json* overrides, std::string& error);
   void setProfile(const AdSimulationProfile& profile);
+  const AdSimulationProfile& profile() const { return profile_; }
 
   // Makes these the active services; uninstall() puts the fallbacks back.
   void install();
@@ -52,6 +53,7 @@ class DesktopAdServices : public EngineSystem {
   std::unique_ptr<DesktopMediationNetwork> mediation_;
   std::unique_ptr<DesktopConsentSdk> consent_;
   std::unique_ptr<DesktopAttributionService> attribution_;
+  AdSimulationProfile profile_;
   bool installed_ = false;
 };
 
