@@ -76,12 +76,12 @@ void PlayerController::onFrame() {
     else
       PlayerMovement();
   }
-  // The animation step joins here once the animator exists.
+  if (Object* root = ragdollPlayer.get(); root && root->activeSelf()) PlayerAnimations();
 }
 
 void PlayerController::onPhysicsStep() {
   if (useControls) PlayerJumping();
-  // The ledge-climb step follows here (it runs with controls off too).
+  PlayerClimbMovement();
 }
 
 void PlayerController::PlayerGrounded() {
@@ -375,6 +375,14 @@ RR_REFLECT(PlayerController) {
   t.operation("DeactivateRagdoll", &PlayerController::DeactivateRagdoll);
   t.operation("KnockDown", &PlayerController::KnockDown);
   t.operation("PlayerGetUp", &PlayerController::PlayerGetUp);
+  t.operation("LeftButtonPressed", &PlayerController::LeftButtonPressed);
+  t.operation("rightButtonPressed", &PlayerController::rightButtonPressed);
+  t.operation("bendbuttonpressed", &PlayerController::bendbuttonpressed);
+  t.operation("bendbuttonunpressed", &PlayerController::bendbuttonunpressed);
+  t.operation("lookupbuttonpressed", &PlayerController::lookupbuttonpressed);
+  t.operation("ReleaseButtonPressed", &PlayerController::ReleaseButtonPressed);
+  t.operation("attackbuttonpressed", &PlayerController::attackbuttonpressed);
+  t.operation("attackbuttonunpressed", &PlayerController::attackbuttonunpressed);
 }
 
 }  // namespace rr

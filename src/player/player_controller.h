@@ -85,6 +85,16 @@ class PlayerController : public Component {
   void homebutton();
   void retrybutton();
 
+  // Arm buttons (player_arms.cpp).
+  void LeftButtonPressed();
+  void rightButtonPressed();
+  void bendbuttonpressed();
+  void bendbuttonunpressed();
+  void lookupbuttonpressed();
+  void ReleaseButtonPressed();
+  void attackbuttonpressed();
+  void attackbuttonunpressed();
+
   // Limp and getting up.
   void ActivateRagdoll();
   void DeactivateRagdoll();
@@ -101,6 +111,13 @@ class PlayerController : public Component {
   void PlayerMovementAir();
   // The physics step's jump impulse.
   void PlayerJumping();
+  // The physics step's ledge climb; runs with controls off too (player_arms.cpp).
+  void PlayerClimbMovement();
+  // The frame's last step: animator layers, blends and states (player_animations.cpp).
+  void PlayerAnimations();
+  // `stateName` is the current state of layer `animLayer` of `anim` and has not yet
+  // completed one pass.
+  bool isPlaying(Animator* anim, std::string_view stateName);
 
   // A jump may start: on the ground, or while a hand holds a fixed (kinematic) object.
   bool jumpAllowed() const;
