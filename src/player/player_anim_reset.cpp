@@ -1,0 +1,32 @@
+#include "player/player_anim_reset.h"
+
+#include "core/log.h"
+#include "core/object.h"
+#include "scene/reflection.h"
+
+namespace rr {
+
+namespace {
+constexpr int kAttackLayer = 4;
+}
+
+void PlayerAnimReset::onFirstFrame() {
+  playerAC = getComponent<Animator>();
+  if (!playerAC) Log::error("PlayerAnimReset " + object().path() + ": no Animator on this object");
+}
+
+void PlayerAnimReset::AttackReset() {
+  Animator* anim = playerAC.get();
+  if (!anim) return;
+  if (anim->getLayerWeight(kAttackLayer) > 0) {
+    anim->setLayerWeight(kAttackLayer, 0);
+    anim->setInteger("AttackIndex", -1);
+  }
+}
+
+RR_REFLECT(PlayerAnimReset) {
+  t.field("playerAC", &PlayerAnimReset::playerAC);
+  t.operation("AttackReset", &PlayerAnimReset::AttackReset);
+}
+
+}  // namespace rr
