@@ -18,8 +18,9 @@ void reachArm(Animator& anim, bool on, int layer, std::string_view state, std::s
 
 // The movement state rules ("DirectionMotion", "Air", "Jump"), only while the player has
 // its controls and is not limp, then always the "Climb" rule: a kinematic root means the
-// ledge climb is carrying the body. Reads jumping, inAir, ragdollMode, useControls,
-// physicsBody, animLayer and animatorPlayer.
+// ledge climb is carrying the body, with the controls off, so no movement state competes
+// with it. Reads jumping, inAir, ragdollMode, useControls, physicsBody, animLayer and
+// animatorPlayer.
 template <class Player>
 void playMovementStates(Player& p) {
   Animator* anim = p.animatorPlayer.get();
