@@ -1,17 +1,19 @@
 #pragma once
-// PLACEHOLDER signatures, filled in by the hands work: the fixed-joint hold that both
-// players' hands use.
+// The fixed-joint hold that the hands of both players use. A hold is a FixedJoint on the
+// hand's own object; letting go gives it a break force of 0, so the physics step breaks
+// and removes it at its next step.
 #include "core/component.h"
+#include "core/object.h"
 #include "physics/rigid_body.h"
 
 namespace rr::hand_grip {
 
 // Adds a fixed joint (infinite break force) on the hand's object, connected to `other`'s
 // rigid body, or anchoring the hand in place when it has none. Returns that body or null.
-inline RigidBody* grip(Component& hand, Object& other) { (void)hand; (void)other; return nullptr; }
-// Lets go: the fixed joint on the hand's object gets break force 0 (removed at the next step).
-inline void release(Component& hand) { (void)hand; }
-// The hand's object still carries a fixed joint.
-inline bool holding(const Component& hand) { (void)hand; return false; }
+RigidBody* grip(Component& hand, Object& other);
+// Lets go: every fixed joint on the hand's object gets break force 0 (removed at the next step).
+void release(Component& hand);
+// The hand's object still carries a fixed joint that has not been let go.
+bool holding(const Component& hand);
 
 }  // namespace rr::hand_grip

@@ -1,0 +1,30 @@
+#include "player/hand_grip.h"
+
+#include <limits>
+
+#include "physics/fixed_joint.h"
+
+namespace rr::hand_grip {
+
+RigidBody* grip(Component& hand, Object& other) {
+  RigidBody* body = other.getComponent<RigidBody>();
+  auto* joint = hand.object().addComponent<FixedJoint>();
+  joint->breakForce = std::numeric_limits<float>::infinity();
+  joint->connectedBody = body;
+  return body;
+}
+
+void release(Component& hand) {
+  // A hand makes one hold at a time, but a stray second joint must not keep it stuck.
+  for (FixedJoint* joint : hand.object().getComponents<FixedJoint>()) joint->breakForce = 0;
+}
+
+// A joint already let go counts no longer: the physics step may keep it a while (until
+// both of its bodies are in the world again) before it removes it.
+bool holding(const Component& hand) {
+  for (const FixedJoint* joint : hand.object().getComponents<FixedJoint>())
+    if (joint->breakForce > 0) return true;
+  return false;
+}
+
+}  // namespace rr::hand_grip
