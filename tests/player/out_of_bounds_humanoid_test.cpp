@@ -24,6 +24,7 @@ class OutOfBoundsHumanoidTest : public testing::PlayerLevel {
     EXPECT_NE(handObject, nullptr) << handPath;
     auto* hand = handObject->addComponent<HandController>();
     hand->Player_Controller = player_;
+    hand->isLeft = std::string(handPath).ends_with("HandL");
     Object* box = game_.engine().createObject(boxName);
     box->setTag("CanBeGrabbed");
     box->transform().setPosition(handObject->transform().position() + Vec3{0, 0, 0.2f});
@@ -33,6 +34,8 @@ class OutOfBoundsHumanoidTest : public testing::PlayerLevel {
     handObject->addComponent<FixedJoint>()->connectedBody = rb;
     hand->hasJoint = true;
     hand->GrabbedObject = rb;
+    // With its arm off a hand lets go in its next frame; the reset must find the holds.
+    (hand->isLeft ? player_->leftbuttonpressed : player_->rightbuttonpressed) = true;
     return hand;
   }
 };

@@ -710,6 +710,12 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
     JointState& j = *jp;
     Joint& c = *j.component;
     if (c.broken_ || c.destroyPending()) continue;
+    // A let-go request is met even while a body is out of the world (a held object switched
+    // off), or the joint would come back with the body.
+    if (!(c.breakForce > 0) || !(c.breakTorque > 0)) {
+      toBreak.push_back(&j);
+      continue;
+    }
     RigidBody* own = nullptr;
     for (RigidBody* b : c.object().getComponents<RigidBody>())
       if (b->state_) {
@@ -721,10 +727,6 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
     if (other == own) other = nullptr;
     if (!own || !otherReady) {
       dropConstraints(m, j);
-      continue;
-    }
-    if (!(c.breakForce > 0) || !(c.breakTorque > 0)) {
-      toBreak.push_back(&j);
       continue;
     }
     BodyState& a = *own->state_;

@@ -173,6 +173,23 @@ TEST_F(JointTest, AFixedJointHoldsUntilItsBreakForceIsSetToZero) {
   EXPECT_NEAR(held->position().y, 0.25f, 0.03f) << "fell to the floor";
 }
 
+TEST_F(JointTest, LettingGoOfAnObjectThatIsSwitchedOffStillRemovesTheJoint) {
+  RigidBody* holder = box({0, 3, 0}, 1, {0.5f, 0.5f, 0.5f}, "Hand");
+  holder->isKinematic = true;
+  RigidBody* held = box({0, 2.4f, 0}, 2, {0.5f, 0.5f, 0.5f}, "Enemy");
+  auto* grip = holder->object().addComponent<FixedJoint>();
+  grip->connectedBody = held;
+  steps(5);
+  ASSERT_TRUE(grip->inWorld());
+  held->object().setActive(false);
+  grip->breakForce = 0;
+  steps(1);
+  EXPECT_EQ(holder->object().getComponent<FixedJoint>(), nullptr);
+  held->object().setActive(true);  // back, and free
+  steps(30);
+  EXPECT_LT(held->position().y, 2.2f) << "fell instead of hanging from the hand again";
+}
+
 TEST_F(JointTest, ALoadAboveTheBreakForceBreaksTheJoint) {
   RigidBody* held = box({0, 2, 0}, 1, {0.5f, 0.5f, 0.5f}, "Crate");
   auto* pin = held->object().addComponent<FixedJoint>();  // to the world
