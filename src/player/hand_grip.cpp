@@ -19,8 +19,8 @@ void release(Component& hand) {
   for (FixedJoint* joint : hand.object().getComponents<FixedJoint>()) joint->breakForce = 0;
 }
 
-// A joint already let go counts no longer: the physics step may keep it a while (until
-// both of its bodies are in the world again) before it removes it.
+// A joint already let go counts no longer, though it stays on the object until the next
+// physics step removes it.
 bool holding(const Component& hand) {
   for (const FixedJoint* joint : hand.object().getComponents<FixedJoint>())
     if (joint->breakForce > 0) return true;
