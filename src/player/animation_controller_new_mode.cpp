@@ -1,8 +1,18 @@
 #include "player/animation_controller_new_mode.h"
 
+#include "player/animation_controller.h"
 #include "scene/reflection.h"
 
-using rr::AnimationControllerNewMode;
+namespace rr {
+
+void AnimationControllerNewMode::onFirstFrame() {
+  pose_copy::reportMissing(*this, thisJoint.get(), animationTarget.get());
+  Rotation = pose_copy::startRotation(animationTarget.get());
+}
+
+void AnimationControllerNewMode::onAfterFrame() {
+  pose_copy::apply(thisJoint.get(), animationTarget.get(), Rotation, invertRotation);
+}
 
 RR_REFLECT(AnimationControllerNewMode) {
   t.field("invertRotation", &AnimationControllerNewMode::invertRotation);
@@ -10,3 +20,5 @@ RR_REFLECT(AnimationControllerNewMode) {
   t.field("animationTarget", &AnimationControllerNewMode::animationTarget);
   t.field("Rotation", &AnimationControllerNewMode::Rotation);
 }
+
+}  // namespace rr

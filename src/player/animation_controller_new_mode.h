@@ -1,7 +1,6 @@
 #pragma once
-// Pose follower of one mode-2 limb joint: aims `thisJoint` at the rotation of its bone in
-// the animated skeleton, relative to the bone's starting rotation. The pose copy comes
-// with the animation work.
+// Pose follower of one mode-2 limb joint: the same pose copy as the mode-1 player's
+// AnimationController (animation_controller.h).
 #include "core/component.h"
 #include "core/handle.h"
 #include "core/math.h"
@@ -16,6 +15,10 @@ class AnimationControllerNewMode : public Component {
   Ref<ConfigurableJoint> thisJoint;
   Ref<Object> animationTarget;
   Quat Rotation = Quat::identity();
+
+ protected:
+  void onFirstFrame() override;
+  void onAfterFrame() override;
 };
 
 }  // namespace rr

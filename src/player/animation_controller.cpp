@@ -1,0 +1,47 @@
+#include "player/animation_controller.h"
+
+#include <string>
+
+#include "core/log.h"
+#include "core/transform.h"
+#include "scene/reflection.h"
+
+namespace rr {
+
+namespace pose_copy {
+
+Quat startRotation(const Object* bone) {
+  return bone ? bone->transform().localRotation().normalized().inverse() : Quat::identity();
+}
+
+void apply(ConfigurableJoint* joint, const Object* bone, const Quat& rotation, bool invert) {
+  if (!joint || !bone) return;
+  const Quat t = (bone->transform().localRotation() * rotation).normalized();
+  joint->targetRotation = invert ? t.inverse() : t;
+}
+
+void reportMissing(const Component& follower, const ConfigurableJoint* joint, const Object* bone) {
+  if (joint && bone) return;
+  std::string missing = !joint && !bone ? "thisJoint and animationTarget" : !joint ? "thisJoint" : "animationTarget";
+  Log::error(follower.typeName() + " " + follower.object().path() + ": no " + missing + ", the limb is not animated");
+}
+
+}  // namespace pose_copy
+
+void AnimationController::onFirstFrame() {
+  pose_copy::reportMissing(*this, thisJoint.get(), animationTarget.get());
+  Rotation = pose_copy::startRotation(animationTarget.get());
+}
+
+void AnimationController::onAfterFrame() {
+  pose_copy::apply(thisJoint.get(), animationTarget.get(), Rotation, invertRotation);
+}
+
+RR_REFLECT(AnimationController) {
+  t.field("invertRotation", &AnimationController::invertRotation);
+  t.field("thisJoint", &AnimationController::thisJoint);
+  t.field("animationTarget", &AnimationController::animationTarget);
+  t.field("Rotation", &AnimationController::Rotation);
+}
+
+}  // namespace rr
