@@ -1,6 +1,5 @@
 #pragma once
-// Get-up trigger of the mode-2 body, on a body part: any hit tells a limp player to get
-// up. The rule comes with the mode-2 player work.
+// Get-up trigger of the mode-2 body, on a body part: any hit tells a limp player to get up.
 #include "core/component.h"
 #include "core/handle.h"
 
@@ -11,6 +10,8 @@ class PlayerControllerNewMode;
 class BalanceControllerNewMode : public Component {
  public:
   Ref<PlayerControllerNewMode> controller;
+
+  void onContactEnter(const Contact& contact) override;
 };
 
 }  // namespace rr

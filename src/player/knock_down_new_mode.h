@@ -1,6 +1,6 @@
 #pragma once
-// Knock-down sensor of the mode-2 body, on a body part with a rigid body. Its hit rule
-// (faster than 20 units/s knocks the player down) comes with the mode-2 player work.
+// Knock-down sensor of the mode-2 body, on a body part with a rigid body: a hit while that
+// part moves faster than 20 units/s makes the player limp at once.
 #include "core/component.h"
 #include "core/handle.h"
 
@@ -11,6 +11,8 @@ class PlayerControllerNewMode;
 class KnockDownNewMode : public Component {
  public:
   Ref<PlayerControllerNewMode> Player_Controller;
+
+  void onContactEnter(const Contact& contact) override;
 };
 
 }  // namespace rr

@@ -1,40 +1,15 @@
 #include "player/player_controller.h"
 
-#include <cmath>
-#include <limits>
-
 #include "animation/animator.h"
 #include "core/engine.h"
-#include "core/time.h"
 #include "gameflow/game_controller.h"
-#include "input/input.h"
-#include "physics/physics.h"
+#include "player/active_ragdoll.h"
 #include "player/hand_controller.h"
 #include "scene/reflection.h"
 
 namespace rr {
 
-namespace {
-
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-JointDrive drive(float spring, float damper) { return JointDrive{spring, damper, kInfinity}; }
-
-// The virtual joystick reports the stick as it is: no easing.
-float stick(std::string_view axis) { return Input::current().getAxisRaw(axis); }
-
-bool same(Vec2 a, Vec2 b) {
-  Vec2 d = a - b;
-  return d.x * d.x + d.y * d.y < 1e-10f;
-}
-
-bool holdsFixedObject(const Ref<HandController>& hand) {
-  if (!hand) return false;
-  RigidBody* held = hand->GrabbedObject.get();
-  return held && held->isKinematic;
-}
-
-}  // namespace
+namespace ar = active_ragdoll;
 
 // ---- creation ------------------------------------------------------------------------
 
@@ -42,18 +17,7 @@ void PlayerController::onCreated() {
   leftbuttonpressed = false;
   rightbuttonpressed = false;
   bendpressed = false;
-  cachedMoveSpeed = moveSpeed;
-  if (Object* root = ragdollPlayer.get()) {
-    physicsBody = root->getComponent<RigidBody>();
-    physicsJoint = root->getComponent<ConfigurableJoint>();
-  }
-  DriveOff = drive(150, 500);
-  DriveLow = drive(500, 600);
-  DriveMedium = drive(2000, 600);
-  DriveHigh = drive(12000, 1000);
-  DriveOnController = drive(15000, 2000);
-  DriveOnRagdoll = drive(20000, 600);
-  setAllLimbDrives(DriveOnRagdoll);
+  ar::createBody(*this);
 }
 
 void PlayerController::onFirstFrame() {
@@ -84,103 +48,34 @@ void PlayerController::onPhysicsStep() {
   PlayerClimbMovement();
 }
 
-void PlayerController::PlayerGrounded() {
-  Object* root = ragdollPlayer.get();
-  RigidBody* body = physicsBody.get();
-  if (!root || !body) return;
-  const uint32_t mask = ~static_cast<uint32_t>(ignoreGroundCheckOn);
-  const bool grounded = Physics::raycast(root->transform().position(), Vec3::down(), HeightCheck, mask);
-  const float vy = body->velocity().y;
-  if (grounded && inAir && !ragdollMode) {
-    inAir = false;
-    setRootDrive(DriveOnController);
-    setLimbDrives(1, 6, DriveOnRagdoll);
-  } else if (!grounded && !inAir && !ragdollMode && vy > -10) {
-    inAir = true;
-    setRootDrive(DriveLow);
-    setLimbDrives(1, 6, DriveOff);
-  } else if (!grounded && inAir && !ragdollMode && vy < -10) {
-    ragdollMode = true;
-    cooledDown = false;
-    setRootDrive(DriveOff);
-    ActivateRagdoll();
-  }
-}
+void PlayerController::PlayerGrounded() { ar::grounded(*this); }
 
 void PlayerController::PlayerInput() {
-  if (isTutorial && !isMovementStart && (stick("Vertical") > 0.2f || stick("Horizontal") > 0.2f)) {
+  if (isTutorial && !isMovementStart && (ar::stick("Vertical") > 0.2f || ar::stick("Horizontal") > 0.2f)) {
     isMovementStart = true;
     reportTutorial(2.0f);
   }
-
-  if (stick("Vertical") > 0) {
-    InputDirection.y = 1;
-    stepBlend("BlendVertical", 1);
-  } else if (stick(forwardBackAxis) < 0) {
-    InputDirection.y = -1;
-    stepBlend("BlendVertical", -1);
-  } else if (stick(forwardBackAxis) == 0) {
-    InputDirection.y = 0;
-    stepBlend("BlendVertical", 0);
-  }
-
-  if (stick(leftRightAxis) > 0) {
-    InputDirection.x = 1;
-    stepBlend("BlendHorizontal", 1);
-  } else if (stick(leftRightAxis) < 0) {
-    InputDirection.x = -1;
-    stepBlend("BlendHorizontal", -1);
-  } else if (stick(leftRightAxis) == 0) {
-    InputDirection.x = 0;
-    stepBlend("BlendHorizontal", 0);
-  }
+  // The forward test reads the literal stick name; with the default axis names it is the same.
+  ar::inputSteps(*this, "Vertical");
 }
 
-void PlayerController::stepBlend(const char* parameter, float direction) {
-  Animator* animator = animatorPlayer.get();
-  if (!animator) return;
-  const float value = animator->getFloat(parameter);
-  if (direction > 0) {
-    if (value < 1) animator->setFloat(parameter, value + 0.05f);
-  } else if (direction < 0) {
-    if (value > -1) animator->setFloat(parameter, value - 0.05f);
-  } else if (value != 0) {
-    animator->setFloat(parameter, 0);
-  }
-}
+void PlayerController::stepBlend(const char* parameter, float direction) { ar::stepBlend(*this, parameter, direction); }
 
-void PlayerController::PlayerSpeed() {
-  if (same(InputDirection, Vec2{0, 1}))
-    moveSpeed = cachedMoveSpeed;
-  else if (same(InputDirection, Vec2{0, -1}))
-    moveSpeed = cachedMoveSpeed / 1.5f;
-  else
-    moveSpeed = cachedMoveSpeed / 1.7f;
-}
+void PlayerController::PlayerSpeed() { ar::speed(*this); }
 
 void PlayerController::PlayerRotation() {
   Camera* camera = mainCamera.get();
-  ConfigurableJoint* joint = physicsJoint.get();
-  if (!camera || !joint) return;
-  Vec3 forward = camera->transform().forward();
+  if (!camera || !physicsJoint) return;
+  const Vec3 forward = camera->transform().forward();
   if (isTutorial && isMovementStart && !isRotateStart && forward.x > -0.2f && forward.z > -0.2f) {
     isRotateStart = true;
     reportTutorial(1.5f);
   }
   if (isTutorial && !isMovementStart) return;
-  forward.y = 0;
-  const Quat look = Quat::lookRotation(forward, Vec3::up());
-  joint->targetRotation = slerp(joint->targetRotation, look.inverse(), Time::deltaTime() * turnSpeed);
+  ar::turnToCamera(*this);
 }
 
-void PlayerController::PlayerJump() {
-  if (Input::current().getAxis(jump) > 0) {
-    if (!jumpAxisUsed && jumpAllowed()) startJump();
-    jumpAxisUsed = true;
-  } else {
-    jumpAxisUsed = false;
-  }
-}
+void PlayerController::PlayerJump() { ar::jumpRequest(*this); }
 
 void PlayerController::jumper() {
   if (isJump) return;
@@ -191,21 +86,16 @@ void PlayerController::jumper() {
   }
 }
 
-bool PlayerController::jumpAllowed() const {
-  return !inAir || holdsFixedObject(HandControllerRight) || holdsFixedObject(HandControllerLeft);
-}
+bool PlayerController::jumpAllowed() const { return ar::jumpAllowed(*this); }
 
-void PlayerController::startJump() {
-  jumping = true;
-  setRootDrive(DriveLow);
-}
+void PlayerController::startJump() { ar::startJump(*this); }
 
 void PlayerController::PlayerMovement() {
   Camera* camera = mainCamera.get();
   RigidBody* body = physicsBody.get();
   if (!camera || !body) return;
-  const float h = stick("Horizontal");
-  const float v = stick("Vertical");
+  const float h = ar::stick("Horizontal");
+  const float v = ar::stick("Vertical");
   Vec3 d = camera->transform().transformDirection(Vec3{h, 0, v});
   d.y = 0;
   const float m = d.length();
@@ -214,35 +104,9 @@ void PlayerController::PlayerMovement() {
   body->setVelocity(Vec3{n.x * moveSpeed * m, current.y, n.z * moveSpeed * m});
 }
 
-void PlayerController::PlayerMovementAir() {
-  Object* root = ragdollPlayer.get();
-  RigidBody* body = physicsBody.get();
-  if (!root || !body) return;
-  Vec3 d = root->transform().rotation() * Vec3{stick(leftRightAxis), 0, stick(forwardBackAxis)};
-  d.y = 0;
-  body->addForce(d * (moveSpeed * 50), ForceMode::Force);
-}
+void PlayerController::PlayerMovementAir() { ar::airMovement(*this); }
 
-void PlayerController::PlayerJumping() {
-  RigidBody* body = physicsBody.get();
-  if (jumping && body) {
-    isJumping = true;
-    Vec3 v = body->velocity();
-    v.y = (body->rotation() * Vec3::up()).y * jumpForce;
-    body->setVelocity(v);
-    if (inAir && mainCamera)
-      body->addForce(mainCamera->transform().forward() * (jumpForce * jumpForce * 200), ForceMode::Force);
-  }
-  if (isJumping) {
-    timer += Time::fixedDeltaTime();
-    if (timer > 0.2f) {
-      timer = 0;
-      jumping = false;
-      isJumping = false;
-      inAir = true;
-    }
-  }
-}
+void PlayerController::PlayerJumping() { ar::jumpImpulse(*this); }
 
 // ---- scenes --------------------------------------------------------------------------
 
@@ -252,61 +116,31 @@ void PlayerController::retrybutton() { engine().scenes().loadScene(1); }
 
 // ---- limp and getting up -------------------------------------------------------------
 
-void PlayerController::ActivateRagdoll() { setAllLimbDrives(DriveOff); }
+void PlayerController::ActivateRagdoll() { ar::activateRagdoll(*this); }
 
-void PlayerController::DeactivateRagdoll() { setAllLimbDrives(DriveOnRagdoll); }
+void PlayerController::DeactivateRagdoll() { ar::deactivateRagdoll(*this); }
 
-void PlayerController::KnockDown() {
-  setRootDrive(DriveOff);
-  ActivateRagdoll();
-  ragdollMode = true;
-  cooledDown = false;
-  inAir = true;
-}
+void PlayerController::KnockDown() { ar::knockDown(*this); }
 
 void PlayerController::PlayerGetUp() {
-  if (!ragdollMode || cooledDown) return;
-  cooledDown = true;
-  startRoutine(GetUpRoutine());
+  ar::playerGetUp(*this, [this] { return GetUpRoutine(); });
 }
 
 Routine PlayerController::GetUpRoutine() {
   // Each wait is shorter than a frame: one step per frame.
   constexpr double kStep = 0.01;
-  co_await waitSeconds(kStep);
-  setAllLimbDrives(DriveMedium);
-  setLimbDrives(7, 14, DriveOff);
-  co_await waitSeconds(kStep);
-  setAllLimbDrives(DriveHigh);
-  setLimbDrives(7, 14, DriveOff);
-  co_await waitSeconds(kStep);
-  setRootDrive(DriveLow);
-  co_await waitSeconds(kStep);
-  setRootDrive(DriveMedium);
-  setAllLimbDrives(DriveMedium);
-  co_await waitSeconds(kStep);
-  setRootDrive(DriveHigh);
-  setAllLimbDrives(DriveHigh);
-  co_await waitSeconds(kStep);
-  ragdollMode = false;
-  DeactivateRagdoll();
+  return ar::getUpRoutine(*this, kStep, kStep);
 }
 
 // ---- helpers -------------------------------------------------------------------------
 
-void PlayerController::setRootDrive(const JointDrive& d) {
-  if (ConfigurableJoint* joint = physicsJoint.get()) joint->slerpDrive = d;
-}
+void PlayerController::setRootDrive(const JointDrive& d) { ar::setRootDrive(*this, d); }
 
 void PlayerController::setLimbDrives(size_t first, size_t last, const JointDrive& d) {
-  // A body with fewer limbs than the groups name is a scene error; the missing ones are skipped.
-  for (size_t i = first; i <= last && i < ragdollParts.size(); ++i)
-    if (ConfigurableJoint* joint = ragdollParts[i].get()) joint->slerpDrive = d;
+  ar::setLimbDrives(*this, first, last, d);
 }
 
-void PlayerController::setAllLimbDrives(const JointDrive& d) {
-  if (!ragdollParts.empty()) setLimbDrives(0, ragdollParts.size() - 1, d);
-}
+void PlayerController::setAllLimbDrives(const JointDrive& d) { ar::setAllLimbDrives(*this, d); }
 
 void PlayerController::reportTutorial(float delay) {
   GameController* registry = GameController::instance.get();

@@ -1,7 +1,11 @@
 #include "player/player_controller_new_mode.h"
 
 #include "animation/animator.h"
+#include "input/input.h"
+#include "player/active_ragdoll.h"
 #include "player/hand_controller_new_mode.h"
+#include "player/ledge_climb.h"
+#include "player/player_animation_rules.h"
 #include "scene/reflection.h"
 
 using rr::PlayerControllerNewMode;
@@ -51,12 +55,130 @@ RR_REFLECT(PlayerControllerNewMode) {
   t.field("DriveHigh", &PlayerControllerNewMode::DriveHigh);
   t.field("DriveOnController", &PlayerControllerNewMode::DriveOnController);
   t.field("DriveOnRagdoll", &PlayerControllerNewMode::DriveOnRagdoll);
+  t.operation("LeftButtonPressed", &PlayerControllerNewMode::LeftButtonPressed);
+  t.operation("rightButtonPressed", &PlayerControllerNewMode::rightButtonPressed);
+  t.operation("PlayerJumping", &PlayerControllerNewMode::PlayerJumping);
+  t.operation("ActivateRagdoll", &PlayerControllerNewMode::ActivateRagdoll);
+  t.operation("DeactivateRagdoll", &PlayerControllerNewMode::DeactivateRagdoll);
+  t.operation("KnockDown", &PlayerControllerNewMode::KnockDown);
+  t.operation("PlayerGetUp", &PlayerControllerNewMode::PlayerGetUp);
 }
 
 namespace rr {
 
+namespace ar = active_ragdoll;
+
+namespace {
+
+// Engine axes read as they are this frame.
+float raw(std::string_view axis) { return Input::current().getAxisRaw(axis); }
+
+}  // namespace
+
+// ---- creation ------------------------------------------------------------------------
+
 // A second player in the scene leaves the first one registered; a destroyed one reads as
 // absent, so the next player created takes the slot.
-void PlayerControllerNewMode::onCreated() { instance.claimIfFree(this); }
+void PlayerControllerNewMode::onCreated() {
+  instance.claimIfFree(this);
+  leftbuttonpressed = false;
+  rightbuttonpressed = false;
+  ar::createBody(*this);
+}
+
+// ---- steps ---------------------------------------------------------------------------
+
+void PlayerControllerNewMode::onFrame() {
+  PlayerGrounded();
+  if (useControls) {
+    if (!ragdollMode) {
+      PlayerInput();
+      PlayerSpeed();
+      PlayerRotation();
+      PlayerJump();
+    }
+    if (inAir)
+      PlayerMovementAir();
+    else
+      PlayerMovement();
+  }
+  if (Object* root = ragdollPlayer.get(); root && root->activeSelf()) PlayerAnimations();
+}
+
+void PlayerControllerNewMode::onPhysicsStep() {
+  if (useControls) PlayerJumping();
+  PlayerClimbMovement();
+}
+
+void PlayerControllerNewMode::PlayerGrounded() { ar::grounded(*this); }
+
+void PlayerControllerNewMode::PlayerInput() { ar::inputSteps(*this, forwardBackAxis); }
+
+void PlayerControllerNewMode::PlayerSpeed() { ar::speed(*this); }
+
+void PlayerControllerNewMode::PlayerRotation() { ar::turnToCamera(*this); }
+
+// No jump button in this mode: only the engine axis starts a jump.
+void PlayerControllerNewMode::PlayerJump() { ar::jumpRequest(*this); }
+
+void PlayerControllerNewMode::PlayerMovement() {
+  Object* root = ragdollPlayer.get();
+  RigidBody* body = physicsBody.get();
+  if (!root || !body) return;
+  Vec3 d = root->transform().rotation() * Vec3{ar::stick(leftRightAxis), 0, ar::stick(forwardBackAxis)};
+  d.y = 0;
+  Direction = d;
+  const Vec3 current = body->velocity();
+  const Vec3 goal{Direction.x * moveSpeed, current.y, Direction.z * moveSpeed};
+  body->setVelocity(current + (goal - current) * 0.8f);
+}
+
+void PlayerControllerNewMode::PlayerMovementAir() { ar::airMovement(*this); }
+
+void PlayerControllerNewMode::PlayerJumping() { ar::jumpImpulse(*this); }
+
+void PlayerControllerNewMode::PlayerClimbMovement() { ledgeClimbStep(*this); }
+
+void PlayerControllerNewMode::PlayerAnimations() {
+  if (useControls && !ragdollMode) {
+    // A pointer drag moves the look height by a fourteenth of the axis per frame.
+    const float r = raw("Mouse Y");
+    if (r > 0) {
+      if (mouseYaxis <= 1) mouseYaxis += r / 14;
+      if (mouseYaxis > 1) mouseYaxis = 1;
+    } else if (r < 0) {
+      if (mouseYaxis >= -1) mouseYaxis += r / 14;
+      if (mouseYaxis < -1) mouseYaxis = -1;
+    }
+    if (Animator* anim = animatorPlayer.get()) {
+      anim->setFloat("BlendLook", mouseYaxis);
+      player_animation::reachArm(*anim, raw("Fire1") != 0, 3, "ReachLeftArm", "BlendReachLeft", mouseYaxis);
+      player_animation::reachArm(*anim, raw("Fire2") != 0, 2, "ReachRightArm", "BlendReachRight", mouseYaxis);
+    }
+  }
+  player_animation::playMovementStates(*this);
+}
+
+bool PlayerControllerNewMode::isPlaying(Animator* anim, std::string_view stateName) {
+  return player_animation::isPlaying(anim, animLayer, stateName);
+}
+
+// ---- buttons -------------------------------------------------------------------------
+
+void PlayerControllerNewMode::LeftButtonPressed() { leftbuttonpressed = !leftbuttonpressed; }
+
+void PlayerControllerNewMode::rightButtonPressed() { rightbuttonpressed = !rightbuttonpressed; }
+
+// ---- limp and getting up -------------------------------------------------------------
+
+void PlayerControllerNewMode::ActivateRagdoll() { ar::activateRagdoll(*this); }
+
+void PlayerControllerNewMode::DeactivateRagdoll() { ar::deactivateRagdoll(*this); }
+
+void PlayerControllerNewMode::KnockDown() { ar::knockDown(*this); }
+
+void PlayerControllerNewMode::PlayerGetUp() {
+  ar::playerGetUp(*this, [this] { return ar::getUpRoutine(*this, kGetUpFirstWait, kGetUpStepWait); });
+}
 
 }  // namespace rr

@@ -1,10 +1,11 @@
 #pragma once
 // The mode-2 player: the same active-ragdoll body and drive presets as PlayerController,
 // with arms held by input axes instead of toggled by buttons, and walking relative to the
-// body's facing. Other code reaches it through `instance`, which the first player created
-// takes. Its frame and physics pipelines come with the mode-2 player work; what is here
-// is its data, which scenes author and the out-of-bounds reset reads and writes.
+// body's facing and eased, and a get-up that takes seconds. Other code reaches it through
+// `instance`, which the first player created takes. The rules it shares with the mode-1
+// player live in active_ragdoll.h.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/component.h"
@@ -68,8 +69,45 @@ class PlayerControllerNewMode : public Component {
   JointDrive DriveOnController;
   JointDrive DriveOnRagdoll;
 
+  // Mode-2 UI buttons: they only flip their flags; the arms follow the reach axes.
+  void LeftButtonPressed();
+  void rightButtonPressed();
+
+  // Limp and getting up.
+  void ActivateRagdoll();
+  void DeactivateRagdoll();
+  void KnockDown();
+  void PlayerGetUp();
+
+  // The frame pipeline's steps, in the order the frame runs them.
+  void PlayerGrounded();
+  void PlayerInput();
+  void PlayerSpeed();
+  void PlayerRotation();
+  void PlayerJump();
+  // Walks along the body's facing, closing 80% of the gap to the goal velocity per frame.
+  void PlayerMovement();
+  void PlayerMovementAir();
+  // The physics step's jump impulse. The mode-2 UI also calls it directly: one extra
+  // impulse step, which does something only while a jump is in progress.
+  void PlayerJumping();
+  // The physics step's ledge climb; runs with controls off too.
+  void PlayerClimbMovement();
+  // The frame's last step: look height from the pointer, arms held by "Fire1"/"Fire2",
+  // then the movement states.
+  void PlayerAnimations();
+  // `stateName` is the current state of layer `animLayer` of `anim` and has not yet
+  // completed one pass.
+  bool isPlaying(Animator* anim, std::string_view stateName);
+
+  // Lying limp before the get-up starts, then between its steps.
+  static constexpr double kGetUpFirstWait = 2.0;
+  static constexpr double kGetUpStepWait = 0.5;
+
  protected:
   void onCreated() override;
+  void onFrame() override;
+  void onPhysicsStep() override;
 };
 
 }  // namespace rr
