@@ -59,8 +59,6 @@ void PlayerController::PlayerInput() {
   ar::inputSteps(*this, "Vertical");
 }
 
-void PlayerController::stepBlend(const char* parameter, float direction) { ar::stepBlend(*this, parameter, direction); }
-
 void PlayerController::PlayerSpeed() { ar::speed(*this); }
 
 void PlayerController::PlayerRotation() {
@@ -134,17 +132,10 @@ Routine PlayerController::GetUpRoutine() {
 
 // ---- helpers -------------------------------------------------------------------------
 
-void PlayerController::setRootDrive(const JointDrive& d) { ar::setRootDrive(*this, d); }
-
-void PlayerController::setLimbDrives(size_t first, size_t last, const JointDrive& d) {
-  ar::setLimbDrives(*this, first, last, d);
-}
-
-void PlayerController::setAllLimbDrives(const JointDrive& d) { ar::setAllLimbDrives(*this, d); }
-
 void PlayerController::reportTutorial(float delay) {
   GameController* registry = GameController::instance.get();
   if (!registry) return;
+  // By name, so the handler's own type (a tutorial scene's, or a test's) answers.
   if (TutorialHandler* tutorial = registry->ref_TutorialHandler.get())
     TypeRegistry::call(*tutorial, "UpdateTutorialState", Arg{delay});
 }

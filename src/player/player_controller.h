@@ -130,14 +130,9 @@ class PlayerController : public Component {
 
  private:
   void startJump();
-  void setRootDrive(const JointDrive& drive);
-  // Limbs first..last (inclusive) that exist get `drive`.
-  void setLimbDrives(size_t first, size_t last, const JointDrive& drive);
-  void setAllLimbDrives(const JointDrive& drive);
+  // Tells the tutorial (when the scene has one) that a first-time action was done.
   void reportTutorial(float delay);
   Routine GetUpRoutine();
-  // One walk blend: raised or lowered by 0.05 towards the held direction, 0 when released.
-  void stepBlend(const char* parameter, float direction);
 };
 
 }  // namespace rr

@@ -7,6 +7,9 @@
 //   twist (about X) between lowAngularXLimit and highAngularXLimit (degrees),
 //   swing 1 (about Y) within +-angularYLimit, swing 2 (about Z) within +-angularZLimit
 //   (swing limits are kept below 90 degrees).
+// The twist limits are read in the same inverted sense as the target rotation below: a
+// body turned by +a about X from its start stands at -a against them, so a knee that
+// bends by positive turns about X is limited by a negative lowAngularXLimit.
 //
 // Target rotation: in joint space, relative to the rotation the body had (relative to the
 // connected body, or to the world without one) when the joint was made, and inverted: the
