@@ -14,6 +14,7 @@
 
 #include "animation/animator.h"
 #include "core/math.h"
+#include "core/object.h"
 #include "core/routine.h"
 #include "core/time.h"
 #include "input/input.h"
@@ -291,6 +292,37 @@ Routine getUpRoutine(P& p, double firstWait, double stepWait) {
   co_await waitSeconds(stepWait);
   p.ragdollMode = false;
   p.DeactivateRagdoll();
+}
+
+// ---- pipelines -----------------------------------------------------------------------
+
+// Every frame: the ground test; with controls on, input, speed, turn and jump request
+// (skipped while limp) and then ground or air movement; last, while the body's root is
+// active, the animation step.
+template <class P>
+void framePipeline(P& p) {
+  p.PlayerGrounded();
+  if (p.useControls) {
+    if (!p.ragdollMode) {
+      p.PlayerInput();
+      p.PlayerSpeed();
+      p.PlayerRotation();
+      p.PlayerJump();
+    }
+    if (p.inAir)
+      p.PlayerMovementAir();
+    else
+      p.PlayerMovement();
+  }
+  if (Object* root = p.ragdollPlayer.get(); root && root->activeSelf()) p.PlayerAnimations();
+}
+
+// Every physics step: the jump impulse with controls on, then the ledge climb, which also
+// runs while the climb itself holds the controls off.
+template <class P>
+void physicsPipeline(P& p) {
+  if (p.useControls) p.PlayerJumping();
+  p.PlayerClimbMovement();
 }
 
 }  // namespace rr::active_ragdoll

@@ -26,27 +26,9 @@ void PlayerController::onFirstFrame() {
 
 // ---- steps ---------------------------------------------------------------------------
 
-void PlayerController::onFrame() {
-  PlayerGrounded();
-  if (useControls) {
-    if (!ragdollMode) {
-      PlayerInput();
-      PlayerSpeed();
-      PlayerRotation();
-      PlayerJump();
-    }
-    if (inAir)
-      PlayerMovementAir();
-    else
-      PlayerMovement();
-  }
-  if (Object* root = ragdollPlayer.get(); root && root->activeSelf()) PlayerAnimations();
-}
+void PlayerController::onFrame() { ar::framePipeline(*this); }
 
-void PlayerController::onPhysicsStep() {
-  if (useControls) PlayerJumping();
-  PlayerClimbMovement();
-}
+void PlayerController::onPhysicsStep() { ar::physicsPipeline(*this); }
 
 void PlayerController::PlayerGrounded() { ar::grounded(*this); }
 

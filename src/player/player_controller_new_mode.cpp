@@ -88,27 +88,9 @@ void PlayerControllerNewMode::onCreated() {
 
 // ---- steps ---------------------------------------------------------------------------
 
-void PlayerControllerNewMode::onFrame() {
-  PlayerGrounded();
-  if (useControls) {
-    if (!ragdollMode) {
-      PlayerInput();
-      PlayerSpeed();
-      PlayerRotation();
-      PlayerJump();
-    }
-    if (inAir)
-      PlayerMovementAir();
-    else
-      PlayerMovement();
-  }
-  if (Object* root = ragdollPlayer.get(); root && root->activeSelf()) PlayerAnimations();
-}
+void PlayerControllerNewMode::onFrame() { ar::framePipeline(*this); }
 
-void PlayerControllerNewMode::onPhysicsStep() {
-  if (useControls) PlayerJumping();
-  PlayerClimbMovement();
-}
+void PlayerControllerNewMode::onPhysicsStep() { ar::physicsPipeline(*this); }
 
 void PlayerControllerNewMode::PlayerGrounded() { ar::grounded(*this); }
 
