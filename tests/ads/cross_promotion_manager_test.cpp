@@ -16,6 +16,7 @@
 #include "audio/audio_source.h"
 #include "core/engine.h"
 #include "cross_promotion_test_server.h"
+#include "idle_ads_provider.h"
 #include "net/package_manager.h"
 #include "sdk/continuation_queue.h"
 #include "store/store.h"
@@ -521,32 +522,16 @@ TEST_F(CrossPromotionTest, EverySkippedGameLeavesNothingToShowAndTheSoundOn) {
 }
 
 // Another network as the ads manager sees it: a banner loaded or not, and what was asked.
-class OtherNetwork : public Component, public IAdsProvider {
+class OtherNetwork : public IdleAdsProvider {
  public:
   bool bannerLoaded = false;
   int hides = 0, shows = 0;
-  void Initialize() override {}
   bool ShowBannerAd(StatusCallback, StatusCallback, StatusCallback) override {
     ++shows;
     return bannerLoaded;
   }
-  bool ShowInterstitialAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  bool ShowStaticInterstitialAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  bool ShowRewardedAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  void LoadBannerAD() override {}
-  void LoadInterstitialAD() override {}
-  void LoadRewardedAD() override {}
-  void LoadAppOpenAD() override {}
-  bool CheckRewardIsAvailable() override { return false; }
-  bool CheckInterstitialIsAvailable() override { return false; }
-  bool CheckStaticInterstitialIsAvailable() override { return false; }
   bool CheckBannerIsAvailable() override { return bannerLoaded; }
   void HideBanner() override { ++hides; }
-  void ShowHideBanner() override {}
-  void DestroyBanner() override {}
-  void LoadRectBanner() override {}
-  void ShowRectBanner() override {}
-  void HideRectBanner() override {}
 };
 
 TEST_F(CrossPromotionTest, GivesWayToABannerOfAnotherNetwork) {

@@ -21,6 +21,7 @@
 #include "gameflow/global_values.h"
 #include "gameflow/sound_manager.h"
 #include "hand_test_support.h"
+#include "../ads/idle_ads_provider.h"
 #include "navigation/nav_mesh_agent.h"
 #include "scene/reflection.h"
 #include "services/analytics_manager.h"
@@ -31,7 +32,7 @@
 namespace rr {
 
 // Serves a static interstitial whenever asked and keeps its callbacks for the test.
-class StaticAdProbe : public Component, public IAdsProvider {
+class StaticAdProbe : public IdleAdsProvider {
  public:
   int shown = 0;
   StatusCallback onComplete, onSkipped, onFailed;
@@ -44,24 +45,6 @@ class StaticAdProbe : public Component, public IAdsProvider {
     return true;
   }
   bool CheckStaticInterstitialIsAvailable() override { return true; }
-
-  void Initialize() override {}
-  bool ShowBannerAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  bool ShowInterstitialAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  bool ShowRewardedAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
-  void LoadBannerAD() override {}
-  void LoadInterstitialAD() override {}
-  void LoadRewardedAD() override {}
-  void LoadAppOpenAD() override {}
-  bool CheckRewardIsAvailable() override { return false; }
-  bool CheckInterstitialIsAvailable() override { return false; }
-  bool CheckBannerIsAvailable() override { return false; }
-  void HideBanner() override {}
-  void ShowHideBanner() override {}
-  void DestroyBanner() override {}
-  void LoadRectBanner() override {}
-  void ShowRectBanner() override {}
-  void HideRectBanner() override {}
 };
 
 namespace {

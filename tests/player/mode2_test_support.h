@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless.h"
+#include "humanoid_level.h"
 #include "core/log.h"
 #include "physics/rigid_body.h"
 #include "player/player_controller_new_mode.h"
@@ -63,17 +63,8 @@ inline nlohmann::json mode2Humanoid(const std::string& position, const std::stri
   return root;
 }
 
-class Mode2Level : public ::testing::Test {
+class Mode2Level : public HumanoidLevel<PlayerControllerNewMode> {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(game_.openAssets(RR_ASSETS_DIR, error)) << error;
-    ASSERT_TRUE(game_.openData("", error)) << error;
-    auto list = game_.engine().scenes().buildList();
-    list.push_back("Mode2Level");
-    game_.engine().scenes().setBuildList(list);
-  }
-
   // Loads the level with the player at `position` (JSON [x, y, z]) and `extra` objects
   // (a JSON array's members).
   void load(const std::string& position = "[0, 0, 0]", const std::string& extra = "") {
@@ -85,39 +76,8 @@ class Mode2Level : public ::testing::Test {
     level["objects"].push_back(mode2Humanoid(position, "camera"));
     if (!extra.empty())
       for (nlohmann::json& object : nlohmann::json::parse("[" + extra + "]")) level["objects"].push_back(object);
-    game_.scenes().addText("Mode2Level", level.dump());
-    ASSERT_TRUE(game_.engine().scenes().loadImmediately("Mode2Level"));
-    player_ = game_.engine().findFirst<PlayerControllerNewMode>();
-    ASSERT_NE(player_, nullptr);
-    root_ = player_->physicsBody.get();
-    ASSERT_NE(root_, nullptr);
+    loadLevel("Mode2Level", level.dump());
   }
-
-  void frame() { game_.engine().frame(kFrame); }
-  void run(double seconds) {
-    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) frame();
-  }
-  void stick(float horizontal, float vertical) {
-    game_.input().setAxis("Horizontal", horizontal);
-    game_.input().setAxis("Vertical", vertical);
-  }
-
-  Vec3 rootPosition() const { return root_->position(); }
-  float tiltDegrees() const { return angleBetween(root_->rotation() * Vec3::up(), Vec3::up()); }
-  // The root body's facing on the ground plane.
-  Vec3 facing() const {
-    Vec3 f = root_->rotation() * Vec3::forward();
-    f.y = 0;
-    return f.normalized();
-  }
-  Object* find(const std::string& path) { return game_.engine().scenes().activeScene()->find(path); }
-
-  static constexpr double kFrame = 0.02;
-
-  LogCapture log_;
-  HeadlessGame game_;  // with its physics world
-  PlayerControllerNewMode* player_ = nullptr;
-  RigidBody* root_ = nullptr;
 };
 
 }  // namespace rr::testing
