@@ -42,7 +42,13 @@ void ReadContext::push(std::string_view member) {
     stack_.push_back("[" + json(std::string(member)).dump(-1, ' ', false, json::error_handler_t::replace) + "]");
 }
 
-void ReadContext::pushIndex(size_t index) { stack_.push_back("[" + std::to_string(index) + "]"); }
+void ReadContext::pushIndex(size_t index) {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + s + "]".
+  std::string step = "[";
+  step += std::to_string(index);
+  step += ']';
+  stack_.push_back(std::move(step));
+}
 
 void ReadContext::pop() {
   if (!stack_.empty()) stack_.pop_back();
