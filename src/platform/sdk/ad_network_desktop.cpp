@@ -531,23 +531,9 @@ std::vector<AdViewState> DesktopAdNetwork::views() const {
   return out;
 }
 
-std::optional<AdOverlayState> DesktopAdNetwork::overlay() const {
-  std::lock_guard lock(core_->mutex);
-  if (!core_->overlay) return std::nullopt;
-  return core_->overlay->state;
-}
+std::optional<AdOverlayState> DesktopAdNetwork::overlay() const { return overlayStateOf(*core_); }
 
-bool DesktopAdNetwork::closeOverlay() {
-  uint64_t id;
-  {
-    std::lock_guard lock(core_->mutex);
-    if (!core_->overlay) return false;
-    id = core_->overlay->id;
-  }
-  auto core = core_;
-  core->post(0, [core, id] { core->finishShow(id); });
-  return true;
-}
+bool DesktopAdNetwork::closeOverlay() { return closeOverlayOf(core_); }
 
 bool DesktopAdNetwork::clickOverlay() {
   std::function<void()> clicked;

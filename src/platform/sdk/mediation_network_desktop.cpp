@@ -479,23 +479,9 @@ std::vector<AdViewState> DesktopMediationNetwork::views() const {
   return out;
 }
 
-std::optional<AdOverlayState> DesktopMediationNetwork::overlay() const {
-  std::lock_guard lock(core_->mutex);
-  if (!core_->overlay) return std::nullopt;
-  return core_->overlay->state;
-}
+std::optional<AdOverlayState> DesktopMediationNetwork::overlay() const { return overlayStateOf(*core_); }
 
-bool DesktopMediationNetwork::closeOverlay() {
-  uint64_t id;
-  {
-    std::lock_guard lock(core_->mutex);
-    if (!core_->overlay) return false;
-    id = core_->overlay->id;
-  }
-  auto core = core_;
-  core->post(0, [core, id] { core->finishShow(id); });
-  return true;
-}
+bool DesktopMediationNetwork::closeOverlay() { return closeOverlayOf(core_); }
 
 bool DesktopMediationNetwork::clickOverlay() {
   std::string format, unit;
