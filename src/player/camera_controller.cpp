@@ -6,18 +6,7 @@
 
 using rr::CameraController;
 
-RR_REFLECT(CameraController) {
-  t.field("player", &CameraController::player);
-  t.field("positionOffset", &CameraController::positionOffset);
-  t.field("distance", &CameraController::distance);
-  t.field("rotateSpeed", &CameraController::rotateSpeed);
-  t.field("smoothness", &CameraController::smoothness);
-  t.field("minAngle", &CameraController::minAngle);
-  t.field("maxAngle", &CameraController::maxAngle);
-  t.field("cam", &CameraController::cam);
-  t.field("currentX", &CameraController::currentX);
-  t.field("currentY", &CameraController::currentY);
-}
+RR_REFLECT(CameraController) { rr::reflectOrbitCamera(t); }
 
 namespace rr {
 
@@ -41,11 +30,6 @@ void CameraController::onFirstFrame() { cam = Camera::main(); }
 
 void CameraController::onFrame() { quitOnEscape(engine()); }
 
-void CameraController::onPhysicsStep() {
-  Camera* c = cam.get();
-  Object* p = player.get();
-  if (!c || !p) return;
-  orbitStep(c->transform(), p->transform().position(), positionOffset, distance, smoothness, currentX, currentY);
-}
+void CameraController::onPhysicsStep() { orbitFollow(*this); }
 
 }  // namespace rr

@@ -6,6 +6,7 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "render/camera.h"
+#include "scene/reflection.h"
 
 namespace rr {
 
@@ -16,6 +17,31 @@ void orbitStep(Transform& camera, Vec3 player, Vec3 positionOffset, float distan
                float pitch);
 // The escape (back) key went down this frame: ask the application to quit.
 void quitOnEscape(Engine& engine);
+
+// The physics step of either orbit camera: eases `cam` to its spot behind `player`.
+template <class OrbitCamera>
+void orbitFollow(OrbitCamera& c) {
+  Camera* camera = c.cam.get();
+  Object* target = c.player.get();
+  if (!camera || !target) return;
+  orbitStep(camera->transform(), target->transform().position(), c.positionOffset, c.distance, c.smoothness,
+            c.currentX, c.currentY);
+}
+
+// Both orbit cameras' fields, in their order, for either type's table.
+template <class OrbitCamera>
+void reflectOrbitCamera(TypeBuilder<OrbitCamera>& t) {
+  t.field("player", &OrbitCamera::player);
+  t.field("positionOffset", &OrbitCamera::positionOffset);
+  t.field("distance", &OrbitCamera::distance);
+  t.field("rotateSpeed", &OrbitCamera::rotateSpeed);
+  t.field("smoothness", &OrbitCamera::smoothness);
+  t.field("minAngle", &OrbitCamera::minAngle);
+  t.field("maxAngle", &OrbitCamera::maxAngle);
+  t.field("cam", &OrbitCamera::cam);
+  t.field("currentX", &OrbitCamera::currentX);
+  t.field("currentY", &OrbitCamera::currentY);
+}
 
 class CameraController : public Component {
  public:

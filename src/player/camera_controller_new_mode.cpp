@@ -7,18 +7,7 @@
 
 using rr::CameraControllerNewMode;
 
-RR_REFLECT(CameraControllerNewMode) {
-  t.field("player", &CameraControllerNewMode::player);
-  t.field("positionOffset", &CameraControllerNewMode::positionOffset);
-  t.field("distance", &CameraControllerNewMode::distance);
-  t.field("rotateSpeed", &CameraControllerNewMode::rotateSpeed);
-  t.field("smoothness", &CameraControllerNewMode::smoothness);
-  t.field("minAngle", &CameraControllerNewMode::minAngle);
-  t.field("maxAngle", &CameraControllerNewMode::maxAngle);
-  t.field("cam", &CameraControllerNewMode::cam);
-  t.field("currentX", &CameraControllerNewMode::currentX);
-  t.field("currentY", &CameraControllerNewMode::currentY);
-}
+RR_REFLECT(CameraControllerNewMode) { rr::reflectOrbitCamera(t); }
 
 namespace rr {
 
@@ -40,11 +29,6 @@ void CameraControllerNewMode::onFrame() {
   currentY = y;
 }
 
-void CameraControllerNewMode::onPhysicsStep() {
-  Camera* c = cam.get();
-  Object* p = player.get();
-  if (!c || !p) return;
-  orbitStep(c->transform(), p->transform().position(), positionOffset, distance, smoothness, currentX, currentY);
-}
+void CameraControllerNewMode::onPhysicsStep() { orbitFollow(*this); }
 
 }  // namespace rr

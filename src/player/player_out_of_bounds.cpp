@@ -7,19 +7,7 @@
 
 using rr::PlayerOutOfBounds;
 
-RR_REFLECT(PlayerOutOfBounds) {
-  t.field("playerController", &PlayerOutOfBounds::playerController);
-  t.field("ragdollPlayer", &PlayerOutOfBounds::ragdollPlayer);
-  t.field("ragdollRoot", &PlayerOutOfBounds::ragdollRoot);
-  t.field("rightHandController", &PlayerOutOfBounds::rightHandController);
-  t.field("leftHandController", &PlayerOutOfBounds::leftHandController);
-  t.field("resetPoint", &PlayerOutOfBounds::resetPoint);
-  t.field("instantCameraUpdate", &PlayerOutOfBounds::instantCameraUpdate);
-  t.field("cam", &PlayerOutOfBounds::cam);
-  t.field("checkedTrigger", &PlayerOutOfBounds::checkedTrigger);
-  t.field("ragdollParts", &PlayerOutOfBounds::ragdollParts);
-  t.field("storedVelocity", &PlayerOutOfBounds::storedVelocity);
-}
+RR_REFLECT(PlayerOutOfBounds) { rr::out_of_bounds::reflectFields(t); }
 
 namespace rr {
 

@@ -7,19 +7,7 @@
 
 using rr::PlayerOutOfBoundsNewMode;
 
-RR_REFLECT(PlayerOutOfBoundsNewMode) {
-  t.field("playerController", &PlayerOutOfBoundsNewMode::playerController);
-  t.field("ragdollPlayer", &PlayerOutOfBoundsNewMode::ragdollPlayer);
-  t.field("ragdollRoot", &PlayerOutOfBoundsNewMode::ragdollRoot);
-  t.field("rightHandController", &PlayerOutOfBoundsNewMode::rightHandController);
-  t.field("leftHandController", &PlayerOutOfBoundsNewMode::leftHandController);
-  t.field("resetPoint", &PlayerOutOfBoundsNewMode::resetPoint);
-  t.field("instantCameraUpdate", &PlayerOutOfBoundsNewMode::instantCameraUpdate);
-  t.field("cam", &PlayerOutOfBoundsNewMode::cam);
-  t.field("checkedTrigger", &PlayerOutOfBoundsNewMode::checkedTrigger);
-  t.field("ragdollParts", &PlayerOutOfBoundsNewMode::ragdollParts);
-  t.field("storedVelocity", &PlayerOutOfBoundsNewMode::storedVelocity);
-}
+RR_REFLECT(PlayerOutOfBoundsNewMode) { rr::out_of_bounds::reflectFields(t); }
 
 namespace rr {
 

@@ -9,10 +9,27 @@
 #include "physics/rigid_body.h"
 #include "render/camera.h"
 #include "scene/layers.h"
+#include "scene/reflection.h"
 
 namespace rr {
 
 namespace out_of_bounds {
+
+// The volumes' fields, in their order, for either type's table.
+template <class Volume>
+void reflectFields(TypeBuilder<Volume>& t) {
+  t.field("playerController", &Volume::playerController);
+  t.field("ragdollPlayer", &Volume::ragdollPlayer);
+  t.field("ragdollRoot", &Volume::ragdollRoot);
+  t.field("rightHandController", &Volume::rightHandController);
+  t.field("leftHandController", &Volume::leftHandController);
+  t.field("resetPoint", &Volume::resetPoint);
+  t.field("instantCameraUpdate", &Volume::instantCameraUpdate);
+  t.field("cam", &Volume::cam);
+  t.field("checkedTrigger", &Volume::checkedTrigger);
+  t.field("ragdollParts", &Volume::ragdollParts);
+  t.field("storedVelocity", &Volume::storedVelocity);
+}
 
 // On one of the layers the player's body is made of ("Player", "Ragdoll").
 inline bool isPlayerBody(const Object& o) {
