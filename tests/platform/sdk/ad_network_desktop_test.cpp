@@ -7,17 +7,12 @@
 
 #include "sdk/ad_activity.h"
 
+#include "profile_support.h"
+
 namespace rr {
 namespace {
 
-using json = nlohmann::json;
-
-AdSimulationProfile profile(const char* text) {
-  AdProfileError error;
-  auto p = AdSimulationProfile::parse(json::parse(text), nullptr, error);
-  EXPECT_TRUE(p) << error.path << " " << error.message;
-  return p ? *p : AdSimulationProfile();
-}
+AdSimulationProfile profile(const char* text) { return testing::profileFrom(text); }
 
 struct DesktopAdNetworkTest : ::testing::Test {
   AdNetworkThread thread{AdNetworkThread::Mode::Stepped};

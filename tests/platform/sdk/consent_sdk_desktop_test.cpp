@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "profile_support.h"
+
 namespace rr {
 namespace {
 
-using json = nlohmann::json;
-
 AdSimulationProfile consentProfile(const char* consent) {
-  AdProfileError error;
-  auto p = AdSimulationProfile::parse(json::parse(std::string(R"({"consent": )") + consent + "}"), nullptr, error);
-  EXPECT_TRUE(p) << error.path << " " << error.message;
-  return p ? *p : AdSimulationProfile();
+  return testing::profileFrom(std::string(R"({"consent": )") + consent + "}");
 }
 
 TEST(DesktopConsentSdk, RequiredConsentIsAskedOnTheFormAndDecidesAds) {

@@ -5,17 +5,12 @@
 #include <mutex>
 #include <thread>
 
+#include "profile_support.h"
+
 namespace rr {
 namespace {
 
-using json = nlohmann::json;
-
-AdSimulationProfile profile(const char* text) {
-  AdProfileError error;
-  auto p = AdSimulationProfile::parse(json::parse(text), nullptr, error);
-  EXPECT_TRUE(p) << error.path << " " << error.message;
-  return p ? *p : AdSimulationProfile();
-}
+AdSimulationProfile profile(const char* text) { return testing::profileFrom(text); }
 
 struct MediationTest : ::testing::Test {
   AdNetworkThread thread{AdNetworkThread::Mode::Stepped};
