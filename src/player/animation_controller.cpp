@@ -28,20 +28,10 @@ void reportMissing(const Component& follower, const ConfigurableJoint* joint, co
 
 }  // namespace pose_copy
 
-void AnimationController::onFirstFrame() {
-  pose_copy::reportMissing(*this, thisJoint.get(), animationTarget.get());
-  Rotation = pose_copy::startRotation(animationTarget.get());
-}
+void AnimationController::onFirstFrame() { pose_copy::begin(*this); }
 
-void AnimationController::onAfterFrame() {
-  pose_copy::apply(thisJoint.get(), animationTarget.get(), Rotation, invertRotation);
-}
+void AnimationController::onAfterFrame() { pose_copy::follow(*this); }
 
-RR_REFLECT(AnimationController) {
-  t.field("invertRotation", &AnimationController::invertRotation);
-  t.field("thisJoint", &AnimationController::thisJoint);
-  t.field("animationTarget", &AnimationController::animationTarget);
-  t.field("Rotation", &AnimationController::Rotation);
-}
+RR_REFLECT(AnimationController) { pose_copy::reflectFields(t); }
 
 }  // namespace rr

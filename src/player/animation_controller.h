@@ -10,6 +10,7 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "physics/configurable_joint.h"
+#include "scene/reflection.h"
 
 namespace rr {
 
@@ -26,6 +27,26 @@ void apply(ConfigurableJoint* joint, const Object* bone, const Quat& rotation, b
 
 // One error line naming what a follower at `where` lacks; nothing when it has both.
 void reportMissing(const Component& follower, const ConfigurableJoint* joint, const Object* bone);
+
+// Either follower type, before its first frame and after every frame's updates.
+template <class Follower>
+void begin(Follower& f) {
+  reportMissing(f, f.thisJoint.get(), f.animationTarget.get());
+  f.Rotation = startRotation(f.animationTarget.get());
+}
+template <class Follower>
+void follow(Follower& f) {
+  apply(f.thisJoint.get(), f.animationTarget.get(), f.Rotation, f.invertRotation);
+}
+
+// Either follower type's fields, in their order.
+template <class Follower>
+void reflectFields(TypeBuilder<Follower>& t) {
+  t.field("invertRotation", &Follower::invertRotation);
+  t.field("thisJoint", &Follower::thisJoint);
+  t.field("animationTarget", &Follower::animationTarget);
+  t.field("Rotation", &Follower::Rotation);
+}
 
 }  // namespace pose_copy
 

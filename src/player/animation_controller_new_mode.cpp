@@ -5,20 +5,10 @@
 
 namespace rr {
 
-void AnimationControllerNewMode::onFirstFrame() {
-  pose_copy::reportMissing(*this, thisJoint.get(), animationTarget.get());
-  Rotation = pose_copy::startRotation(animationTarget.get());
-}
+void AnimationControllerNewMode::onFirstFrame() { pose_copy::begin(*this); }
 
-void AnimationControllerNewMode::onAfterFrame() {
-  pose_copy::apply(thisJoint.get(), animationTarget.get(), Rotation, invertRotation);
-}
+void AnimationControllerNewMode::onAfterFrame() { pose_copy::follow(*this); }
 
-RR_REFLECT(AnimationControllerNewMode) {
-  t.field("invertRotation", &AnimationControllerNewMode::invertRotation);
-  t.field("thisJoint", &AnimationControllerNewMode::thisJoint);
-  t.field("animationTarget", &AnimationControllerNewMode::animationTarget);
-  t.field("Rotation", &AnimationControllerNewMode::Rotation);
-}
+RR_REFLECT(AnimationControllerNewMode) { pose_copy::reflectFields(t); }
 
 }  // namespace rr
