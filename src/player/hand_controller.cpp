@@ -16,7 +16,6 @@
 #include "physics/contact.h"
 #include "player/hand_grip.h"
 #include "player/player_controller.h"
-#include "scene/layers.h"
 #include "scene/reflection.h"
 #include "services/analytics_manager.h"
 #include "services/my_remote_config_controller.h"
@@ -63,10 +62,8 @@ void HandController::onFrame() {
 void HandController::onContactEnter(const Contact& contact) {
   PlayerController* p = player();
   if (!p || !p->useControls || hasJoint) return;
-  // A collider that belongs to a body counts as that body's object, so a grabbable body
-  // built from child colliders is grabbed as a whole.
-  Object* other = contact.rigidBody ? &contact.rigidBody->object() : contact.otherObject;
-  if (!other || !other->compareTag("CanBeGrabbed") || other->layer() == Layers::nameToLayer(p->ragdollLayer)) return;
+  Object* other = hand_grip::grabbable(contact, p->ragdollLayer);
+  if (!other) return;
 
   if (AIController* enemy = other->getComponent<AIController>(); enemy && p->isAttackEnable) attackHit(*p, *enemy);
 
@@ -157,9 +154,4 @@ Routine HandController::ResetEnemyOnGrab(Ref<Object> obj, bool isGrab, float del
 
 using rr::HandController;
 
-RR_REFLECT(HandController) {
-  t.field("Player_Controller", &HandController::Player_Controller);
-  t.field("isLeft", &HandController::isLeft);
-  t.field("hasJoint", &HandController::hasJoint);
-  t.field("GrabbedObject", &HandController::GrabbedObject);
-}
+RR_REFLECT(HandController) { rr::hand_grip::reflectFields(t); }

@@ -5,7 +5,6 @@
 #include "physics/contact.h"
 #include "player/hand_grip.h"
 #include "player/player_controller_new_mode.h"
-#include "scene/layers.h"
 #include "scene/reflection.h"
 
 namespace rr {
@@ -41,10 +40,8 @@ void HandControllerNewMode::onFrame() {
 void HandControllerNewMode::onContactEnter(const Contact& contact) {
   const PlayerControllerNewMode* p = player();
   if (!p || !p->useControls || hasJoint) return;
-  // A collider of a body counts as the body's object, as for the mode-1 hands.
-  Object* other = contact.rigidBody ? &contact.rigidBody->object() : contact.otherObject;
-  if (!other || !other->compareTag("CanBeGrabbed") || other->layer() == Layers::nameToLayer(p->ragdollLayer)) return;
-  if (armInput(*p) == 0) return;
+  Object* other = hand_grip::grabbable(contact, p->ragdollLayer);
+  if (!other || armInput(*p) == 0) return;
   hasJoint = true;
   GrabbedObject = hand_grip::grip(*this, *other);
 }
@@ -53,9 +50,4 @@ void HandControllerNewMode::onContactEnter(const Contact& contact) {
 
 using rr::HandControllerNewMode;
 
-RR_REFLECT(HandControllerNewMode) {
-  t.field("Player_Controller", &HandControllerNewMode::Player_Controller);
-  t.field("isLeft", &HandControllerNewMode::isLeft);
-  t.field("hasJoint", &HandControllerNewMode::hasJoint);
-  t.field("GrabbedObject", &HandControllerNewMode::GrabbedObject);
-}
+RR_REFLECT(HandControllerNewMode) { rr::hand_grip::reflectFields(t); }

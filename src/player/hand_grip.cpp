@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "physics/contact.h"
 #include "physics/fixed_joint.h"
+#include "scene/layers.h"
 
 namespace rr::hand_grip {
 
@@ -25,6 +27,12 @@ bool holding(const Component& hand) {
   for (const FixedJoint* joint : hand.object().getComponents<FixedJoint>())
     if (joint->breakForce > 0) return true;
   return false;
+}
+
+Object* grabbable(const Contact& contact, std::string_view ragdollLayer) {
+  Object* other = contact.rigidBody ? &contact.rigidBody->object() : contact.otherObject;
+  if (!other || !other->compareTag("CanBeGrabbed") || other->layer() == Layers::nameToLayer(ragdollLayer)) return nullptr;
+  return other;
 }
 
 }  // namespace rr::hand_grip
