@@ -261,14 +261,6 @@ void knockDown(P& p) {
   p.inAir = true;
 }
 
-// One routine per limp phase; `makeRoutine()` builds the player's get-up routine.
-template <class P, class MakeRoutine>
-void playerGetUp(P& p, MakeRoutine&& makeRoutine) {
-  if (!p.ragdollMode || p.cooledDown) return;
-  p.cooledDown = true;
-  p.startRoutine(makeRoutine());
-}
-
 // The limbs outside 7 to 14 stiffen first, then the root regains its balance in three
 // rising steps, then every limb takes the standing drive. `firstWait` is how long the
 // body lies limp before it starts; `stepWait` separates the steps after it. The routine
@@ -292,6 +284,14 @@ Routine getUpRoutine(P& p, double firstWait, double stepWait) {
   co_await waitSeconds(stepWait);
   p.ragdollMode = false;
   p.DeactivateRagdoll();
+}
+
+// One get-up routine per limp phase, with the player's waits.
+template <class P>
+void playerGetUp(P& p, double firstWait, double stepWait) {
+  if (!p.ragdollMode || p.cooledDown) return;
+  p.cooledDown = true;
+  p.startRoutine(getUpRoutine(p, firstWait, stepWait));
 }
 
 // ---- pipelines -----------------------------------------------------------------------

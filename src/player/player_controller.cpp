@@ -103,13 +103,9 @@ void PlayerController::DeactivateRagdoll() { ar::deactivateRagdoll(*this); }
 void PlayerController::KnockDown() { ar::knockDown(*this); }
 
 void PlayerController::PlayerGetUp() {
-  ar::playerGetUp(*this, [this] { return GetUpRoutine(); });
-}
-
-Routine PlayerController::GetUpRoutine() {
   // Each wait is shorter than a frame: one step per frame.
   constexpr double kStep = 0.01;
-  return ar::getUpRoutine(*this, kStep, kStep);
+  ar::playerGetUp(*this, kStep, kStep);
 }
 
 // ---- helpers -------------------------------------------------------------------------

@@ -132,7 +132,6 @@ class PlayerController : public Component {
   void startJump();
   // Tells the tutorial (when the scene has one) that a first-time action was done.
   void reportTutorial(float delay);
-  Routine GetUpRoutine();
 };
 
 }  // namespace rr

@@ -160,7 +160,7 @@ void PlayerControllerNewMode::DeactivateRagdoll() { ar::deactivateRagdoll(*this)
 void PlayerControllerNewMode::KnockDown() { ar::knockDown(*this); }
 
 void PlayerControllerNewMode::PlayerGetUp() {
-  ar::playerGetUp(*this, [this] { return ar::getUpRoutine(*this, kGetUpFirstWait, kGetUpStepWait); });
+  ar::playerGetUp(*this, kGetUpFirstWait, kGetUpStepWait);
 }
 
 }  // namespace rr
