@@ -43,6 +43,11 @@ HeadlessGame::~HeadlessGame() {
   audio_.uninstall();
   Haptics::uninstall(&haptics_);
   if (store_) Store::setActive(nullptr);
+  if (previousProject_) Project::setCurrent(std::move(*previousProject_));
+  if (previousAssetsRoot_) {
+    Assets::setRoot(std::move(*previousAssetsRoot_));
+    Assets::clearCache();
+  }
 }
 
 bool HeadlessGame::openAssets(const std::string& assetsDir, std::string& error) {
@@ -50,6 +55,10 @@ bool HeadlessGame::openAssets(const std::string& assetsDir, std::string& error) 
   if (!fs::is_directory(assetsDir, ec)) {
     error = "no assets folder at " + assetsDir;
     return false;
+  }
+  if (!previousAssetsRoot_) {
+    previousAssetsRoot_ = Assets::root();
+    previousProject_ = Project::current();
   }
   Assets::setRoot(assetsDir);
   Assets::clearCache();

@@ -4,6 +4,7 @@
 // is a pure function of its inputs.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "animation/animation_system.h"
@@ -14,6 +15,7 @@
 #include "haptics/recording_haptics.h"
 #include "input/scripted_input.h"
 #include "physics/physics_world.h"
+#include "scene/project.h"
 #include "scene/scene_file_source.h"
 #include "store/store.h"
 
@@ -30,6 +32,7 @@ class HeadlessGame {
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 
   // Points the assets at `assetsDir` and loads its project file (build list, layers, tags).
+  // Both are process-wide: the game puts back what it replaced when it goes.
   bool openAssets(const std::string& assetsDir, std::string& error);
   // Opens the store in `dataDir` (made when missing) and installs it; an empty `dataDir`
   // keeps the store in memory. False with `error` when the folder is unusable.
@@ -57,6 +60,8 @@ class HeadlessGame {
   Input input_;
   ScriptedInput scripted_;
   RecordingLauncher launcher_;
+  std::optional<std::string> previousAssetsRoot_;
+  std::optional<Project> previousProject_;
 };
 
 // The assets folder a run uses when none is given: the source tree's.

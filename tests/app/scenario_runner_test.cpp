@@ -2,6 +2,8 @@
 
 #include "app/scenario.h"
 #include "app/scenario_hooks.h"
+#include "scene/asset_ref.h"
+#include "scene/project.h"
 #include "scenario_test_support.h"
 
 namespace rr {
@@ -181,6 +183,18 @@ TEST(ScenarioRunner, TraceGoesToTheFileGiven) {
 
   cl.trace = dir.path() + "/no/such/folder/trace.jsonl";
   EXPECT_EQ(runHeadless(cl, out, err), 2);
+}
+
+// A run points the process at its own assets and project; tests that come after it in any
+// order must find what was there before.
+TEST(ScenarioRunner, ARunPutsBackTheAssetsFolderAndProjectItReplaced) {
+  const std::string root = Assets::root();
+  const std::vector<std::string> buildList = Project::current().buildList();
+  auto r = runScenarioText(R"({"start": "Arena", "steps": [{"frames": 1}]})");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(Assets::root(), root);
+  EXPECT_EQ(Project::current().buildList(), buildList);
+  ASSERT_NE(buildList, (std::vector<std::string>{"Arena", "Lobby"})) << "the test assets differ from the default";
 }
 
 }  // namespace
