@@ -26,6 +26,8 @@ class HomeLoading : public Component {
 
   // Callers show the loading panel first; every caller passes 3.
   void StartLoading(const std::string& sceneName, float duration);
+  // What a binding calls (one argument): StartLoading(sceneName, 3).
+  void StartLoadingFor3Seconds(const std::string& sceneName);
 
   static void resetProcessValues() { instance.reset(); }
 

@@ -24,6 +24,8 @@ class HomeLoadingWithAD : public Component {
   Ref<Object> gameWin;
 
   void StartLoading(const std::string& sceneName, float duration);
+  // What a binding calls (one argument): StartLoading(sceneName, 3).
+  void StartLoadingFor3Seconds(const std::string& sceneName);
 
   static void resetProcessValues() { instance.reset(); }
 
@@ -31,6 +33,10 @@ class HomeLoadingWithAD : public Component {
   void onCreated() override;
   void onFirstFrame() override;
   void onFrame() override;
+
+ private:
+  // The ad point: the Home and Restart flags against their switches.
+  void DecideAd();
 };
 
 }  // namespace rr

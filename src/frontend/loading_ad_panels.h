@@ -32,6 +32,11 @@ class LoadingAdPanels : public Component {
   void onCreated() override;
   void onFirstFrame() override;
   void onFrame() override;
+
+ private:
+  Object* need(const Ref<Object>& o, const char* field) const;
+  Image* filler();
+  bool fillerReported_ = false;
 };
 
 }  // namespace rr
