@@ -583,7 +583,11 @@ bool CrossPromotionManager::ShowCrossPromotionInterstitialAD(StatusCallback onCo
     muteAudio();
     _currentInterstitialADIndex = Random::shared().range(0, int(interstitialSprites.size()));
     showInterstitialPanel(true);
-    if (Image* image = interstitialADImage.get()) image->object().setActive(true);
+    if (Image* image = interstitialADImage.get()) {
+      image->preserveAspect = true;
+      image->setPicture(interstitialSprites[size_t(_currentInterstitialADIndex)].texture);
+      image->object().setActive(true);
+    }
     if (AdsManager* ads = AdsManager::Instance.get()) ads->HideBanner();
     return true;
   } catch (const std::exception& e) {
@@ -658,6 +662,7 @@ void CrossPromotionManager::RefreshCrossPromotionBannerAD() {
     showBannerSurface(false);
     if (bannerSprites.empty()) return;  // every game was skipped: nothing to show
     _currentBannerADIndex = Random::shared().range(0, int(bannerSprites.size()));
+    _bannerADGameObject->setPicture(bannerSprites[size_t(_currentBannerADIndex)].texture);
     showBannerSurface(true);
     _isCrossPromotionBannerAlreadyShowing = true;
   } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -94,7 +95,7 @@ struct CrossPromotionTest : ::testing::Test {
     Object* root = Object::create("CrossPromotion");
     panel = Object::create("InterstitialPanel", root);
     panel->setActive(false);
-    Image* picture = Object::create("Picture", panel)->addComponent<Image>();
+    picture = Object::create("Picture", panel)->addComponent<Image>();
     banner = Object::create("Banner", root)->addComponent<Image>();
     banner->object().setActive(false);
     music = Object::create("Music")->addComponent<AudioSource>();
@@ -179,6 +180,7 @@ struct CrossPromotionTest : ::testing::Test {
   std::unique_ptr<Engine> engine;
   CrossPromotionManager* m = nullptr;
   Object* panel = nullptr;
+  Image* picture = nullptr;
   Image* banner = nullptr;
   AudioSource* music = nullptr;
   AudioSource* sfx = nullptr;
@@ -499,6 +501,42 @@ TEST_F(CrossPromotionTest, BannerShowsOnceHidesAndTapsOpenTheStore) {
   ASSERT_NE(m->shownBannerPicture(), nullptr);
   m->OnCrossPromotionBannerClicked();
   EXPECT_EQ(launcher.opened, (std::vector<std::string>{"market://details?id=com.maker.gamma"}));
+}
+
+// The panel's picture and the banner surface show the decoded picture of the game on
+// screen, downloaded or read back from the cache, and the interstitial keeps its shape.
+TEST_F(CrossPromotionTest, TheWidgetsShowThePicturesOfTheirGames) {
+  const std::map<std::string, const RgbaImage*> pictureOf = {{"com.maker.alpha", &alpha}, {"com.maker.beta", &beta}};
+  auto check = [&](const char* when) {
+    ASSERT_TRUE(m->_isCrossPromotionBannerAlreadyShowing) << when;
+    ASSERT_TRUE(banner->picture()) << when;
+    EXPECT_EQ(banner->picture()->width, gamma.width);
+    EXPECT_EQ(banner->picture()->pixels, gamma.pixels) << when;
+    for (int round = 0; round < 6; ++round) {
+      ASSERT_TRUE(m->ShowCrossPromotionInterstitialAD({}, {}, {})) << when;
+      const std::string& game = m->interstitialStoreID.at(size_t(m->_currentInterstitialADIndex));
+      ASSERT_TRUE(picture->picture()) << when;
+      EXPECT_EQ(picture->picture(), m->interstitialSprites.at(size_t(m->_currentInterstitialADIndex)).texture);
+      EXPECT_EQ(picture->picture()->pixels, pictureOf.at(game)->pixels) << when << " " << game;
+      EXPECT_TRUE(picture->preserveAspect);
+      m->OnCrossPromotionInterstitialADClosed();
+    }
+  };
+  EXPECT_FALSE(picture->picture());
+  EXPECT_FALSE(banner->picture());
+  downloadEverything();
+  check("downloaded");
+
+  // A refresh shows a picture again: a new revision for whoever keeps a copy of it.
+  const uint64_t revision = banner->pictureRevision();
+  m->HideCrossPromotionBanner();
+  ASSERT_TRUE(m->ShowCrossPromotionBannerAD());
+  EXPECT_GT(banner->pictureRevision(), revision);
+
+  server.stop();
+  startApp();
+  m->LoadDataFileFromLocal();
+  check("from the cache");
 }
 
 TEST_F(CrossPromotionTest, EverySkippedGameLeavesNothingToShowAndTheSoundOn) {

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "../ads/cross_promotion_test_server.h"
+#include "ads/cross_promotion_manager.h"
+#include "core/engine.h"
 #include "net/png_codec.h"
 
 namespace rr {
@@ -23,6 +28,49 @@ struct Pixel {
 Pixel at(const RgbaImage& img, int x, int y) {
   const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
   return {p[0], p[1], p[2]};
+}
+
+RgbaImage readPng(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  RgbaImage img;
+  std::string error;
+  EXPECT_TRUE(PngCodec::decode(bytes, img, error)) << file << ": " << error;
+  return img;
+}
+
+// What a first, online run leaves in the data folder: the cross-promotion data file and
+// the picture of its one banner, fetched from a server of the test's own.
+void cacheOneBanner(const fs::path& dataDir, const std::string& account, const RgbaImage& picture) {
+  test::CrossPromotionTestServer server;
+  server.set("/promo.json", {200, R"({"bannerGamesList": {"bannerDataList": [
+      {"bundleID": "com.maker.shots", "landscapeImagePath": ")" + server.url("/banner.png") + R"("}]}})"});
+  std::vector<uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(PngCodec::encode(picture, png, error)) << error;
+  server.set("/banner.png", {200, std::string(png.begin(), png.end()), "image/png"});
+
+  struct Quiet {
+    Quiet() { Log::setConsole(false); }
+    ~Quiet() { Log::setConsole(true); }
+  } quiet;
+  Engine engine;
+  engine.application().setDataPath(dataDir.string());
+  auto* m = Object::create("CrossPromotion")->addComponent<CrossPromotionManager>();
+  m->_plistLink = server.url("/promo.json");
+  m->_accountName = account;
+  auto runUntil = [&](const std::function<bool()>& done) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); !done();) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine.frame(0.05);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  };
+  m->LoadDataFileFromLocal();  // nothing cached yet: the data file is downloaded
+  ASSERT_TRUE(runUntil([&] { return m->crossPromotionData != nullptr; }));
+  m->LoadCrossPromotionBannerADFromServer();
+  ASSERT_TRUE(runUntil([&] { return m->_isCrossPromotionBannerReady; }));
 }
 
 class ScreenshotTest : public ::testing::Test {
@@ -89,6 +137,32 @@ TEST_F(ScreenshotTest, RendersTheSceneWithThePlayerAndTheControls) {
   // And the sky is not the same colour as the knob: the picture has content.
   Pixel sky = at(img, 640, 10);
   EXPECT_NE(sky.r + sky.g + sky.b, knob.r + knob.g + knob.b);
+}
+
+// A picture made at run time reaches the screen: the cached banner of cross promotion,
+// read back when L is pressed, is drawn in its colour over the lower edge.
+TEST_F(ScreenshotTest, DrawsACrossPromotionBannerPictureLoadedAtRunTime) {
+  RgbaImage magenta;
+  magenta.width = 64;
+  magenta.height = 10;
+  for (int i = 0; i < magenta.width * magenta.height; ++i) magenta.pixels.insert(magenta.pixels.end(), {255, 0, 255, 255});
+  ASSERT_NO_FATAL_FAILURE(cacheOneBanner(dir_ / "data", "Shots", magenta));
+
+  fs::path png = dir_ / "promo.png";
+  std::string assets = std::string(RR_TEST_DATA) + "/desktop/promo_fixture";
+  ASSERT_EQ(run("--assets " + assets + " --screenshot " + png.string() + " --frames 30 --synthetic-input 5:L+,7:L-"), 0)
+      << output();
+  RgbaImage img = readPng(png);
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+  int inBanner = 0, elsewhere = 0;
+  for (int y = 0; y < img.height; y += 2)
+    for (int x = 0; x < img.width; x += 2) {
+      Pixel p = at(img, x, y);
+      if (p.r > 200 && p.b > 200 && p.g < 60) ++(y > img.height / 2 ? inBanner : elsewhere);
+    }
+  EXPECT_GT(inBanner, 2000) << "the banner's picture is not on screen\n" << output();
+  EXPECT_EQ(elsewhere, 0);
 }
 
 // The game's own sandbox: the humanoid stands in the middle of the view.

@@ -95,36 +95,80 @@ bool UiDrawer::init(const std::string& fontFile, std::string& error) {
   return font_ != nullptr;
 }
 
-uint32_t UiDrawer::texture(const std::string& sprite) {
+namespace {
+
+// Into `id` when it names a texture already (a changed picture), else into a new one.
+uint32_t upload(const RgbaImage& image, uint32_t id) {
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
+  return id;
+}
+
+// The largest part of `r` with the picture's proportions, centred.
+Rect fitted(const Rect& r, int width, int height) {
+  if (width <= 0 || height <= 0 || r.width <= 0 || r.height <= 0) return r;
+  float scale = std::min(r.width / static_cast<float>(width), r.height / static_cast<float>(height));
+  float w = width * scale, h = height * scale;
+  return Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+}
+
+}  // namespace
+
+UiDrawer::Texture UiDrawer::texture(const std::string& sprite) {
   auto it = textures_.find(sprite);
   if (it != textures_.end()) return it->second;
-  uint32_t id = 0;
+  Texture t;
   std::string file, error;
   RgbaImage image;
   if (Assets::resolve(sprite, file, error)) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (PngCodec::decode(bytes, image, error)) {
-      glGenTextures(1, &id);
-      glBindTexture(GL_TEXTURE_2D, id);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   image.pixels.data());
-    }
+    if (PngCodec::decode(bytes, image, error)) t = Texture{upload(image, 0), image.width, image.height};
   }
-  if (!id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
-  textures_[sprite] = id;
-  return id;
+  if (!t.id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
+  textures_[sprite] = t;
+  return t;
 }
 
-void UiDrawer::drawImage(const Rect& r, const Image& image, Color tint) {
+UiDrawer::Texture UiDrawer::pictureTexture(const Image& image) {
+  const RgbaImage& picture = *image.picture();
+  PictureTexture& entry = pictures_[{image.handleSlot(), image.handleGeneration()}];
+  if (!entry.image || entry.revision != image.pictureRevision()) {
+    entry.image = &image;
+    entry.revision = image.pictureRevision();
+    entry.texture = Texture{upload(picture, entry.texture.id), picture.width, picture.height};
+  }
+  return entry.texture;
+}
+
+void UiDrawer::releaseUnusedPictures() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    const Image* image = it->second.image.get();
+    if (image && image->picture()) {
+      ++it;
+      continue;
+    }
+    if (uint32_t id = it->second.texture.id) glDeleteTextures(1, &id);
+    it = pictures_.erase(it);
+  }
+}
+
+void UiDrawer::drawImage(const Rect& area, const Image& image, Color tint) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
-  uint32_t tex = image.sprite.empty() ? 0 : texture(image.sprite);
-  if (!tex || image.fillMethod == FillMethod::Radial360) {
+  Texture tex;
+  if (image.picture())
+    tex = pictureTexture(image);
+  else if (!image.sprite.empty())
+    tex = texture(image.sprite);
+  const Rect r = image.preserveAspect && tex.id ? fitted(area, tex.width, tex.height) : area;
+  if (!tex.id || image.fillMethod == FillMethod::Radial360) {
     drawFilled(dl, r, image, tint);
     return;
   }
@@ -138,14 +182,17 @@ void UiDrawer::drawImage(const Rect& r, const Image& image, Color tint) {
     a.y = r.y + r.height * (1 - fill);
     uv0.y = 1 - fill;
   }
-  ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
+  ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.id));
   dl->AddImage(id, a, b, uv0, uv1, rgba(multiply(image.color, tint)));
 }
 
 void UiDrawer::release() {
-  for (auto& [path, id] : textures_)
-    if (id) glDeleteTextures(1, &id);
+  for (auto& [path, t] : textures_)
+    if (t.id) glDeleteTextures(1, &t.id);
   textures_.clear();
+  for (auto& [key, p] : pictures_)
+    if (p.texture.id) glDeleteTextures(1, &p.texture.id);
+  pictures_.clear();
 }
 
 bool UiDrawer::wantsText() const { return static_cast<bool>(focused_); }
@@ -273,6 +320,7 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
                   r.width * pixelsPerUnit, r.height * pixelsPerUnit};
     });
   }
+  releaseUnusedPictures();
   if (joystick) {
     dl->AddCircleFilled(point(joystick->centre()), joystick->radius(), IM_COL32(20, 20, 30, 70), 48);
     dl->AddCircle(point(joystick->centre()), joystick->radius(), IM_COL32(255, 255, 255, 140), 48, 3);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/handle.h"
 #include "desktop/mat4.h"
@@ -39,13 +40,28 @@ class UiDrawer {
   std::function<void(Button&)> clicked;
 
  private:
-  // The picture at an asset path as a texture (0 when it cannot be loaded; tried once).
-  uint32_t texture(const std::string& sprite);
+  struct Texture {
+    uint32_t id = 0;  // 0: nothing to draw
+    int width = 0, height = 0;
+  };
+  // A run-time picture's texture, kept while its image shows that revision of it.
+  struct PictureTexture {
+    Ref<const class Image> image;
+    uint64_t revision = 0;
+    Texture texture;
+  };
+  // The picture at an asset path as a texture (id 0 when it cannot be loaded; tried once).
+  Texture texture(const std::string& sprite);
+  // The image's run-time picture as a texture, uploaded again when the picture changed.
+  Texture pictureTexture(const class Image& image);
+  // Frees the textures of pictures that are no longer shown by a live image.
+  void releaseUnusedPictures();
   void drawImage(const Rect& r, const class Image& image, Color tint);
   void drawTree(class Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place);
 
   ImFont* font_ = nullptr;
-  std::map<std::string, uint32_t> textures_;
+  std::map<std::string, Texture> textures_;
+  std::map<std::pair<uint32_t, uint32_t>, PictureTexture> pictures_;  // by the image's handle
   Ref<Button> hovered_;
   Ref<Button> pressed_;
   Ref<InputField> focused_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.h"
 #include "scene/reflection.h"
 
 using rr::FillMethod;
@@ -25,11 +26,23 @@ void reflectImage(TypeBuilder<Image>& t) {
   t.field("fillMethod", &Image::fillMethod);
   t.field("fillAmount", &Image::fillAmount_);
   t.field("raycastTarget", &Image::raycastTarget);
+  t.field("preserveAspect", &Image::preserveAspect);
 }
 
 float Image::fillAmount() const { return clampFill(fillAmount_); }
 
 void Image::setFillAmount(float amount) { fillAmount_ = clampFill(amount); }
+
+void Image::setPicture(std::shared_ptr<const RgbaImage> picture) {
+  if (picture && (picture->empty() || !picture->consistent())) {
+    Log::warning("Image " + object().path() + ": a picture of " + std::to_string(picture->width) + "x" +
+                 std::to_string(picture->height) + " with " + std::to_string(picture->pixels.size()) +
+                 " bytes of pixels is not shown");
+    picture = nullptr;
+  }
+  picture_ = std::move(picture);
+  ++pictureRevision_;
+}
 
 // Scene data is written straight into the field; bring it into range once loaded.
 void Image::onCreated() { fillAmount_ = clampFill(fillAmount_); }

@@ -68,6 +68,39 @@ TEST(Image, FillAmountStaysInRange) {
   }
 }
 
+TEST(Image, ARunTimePictureIsShownUntilClearedAndABrokenOneIsRefused) {
+  Engine engine;
+  LogCapture log;
+  auto* image = Object::create("Banner")->addComponent<Image>();
+  image->sprite = "ui/placeholder.png";
+  EXPECT_FALSE(image->picture());
+  const uint64_t start = image->pictureRevision();
+
+  auto picture = std::make_shared<RgbaImage>();
+  picture->width = 2;
+  picture->height = 1;
+  picture->pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+  image->setPicture(picture);
+  EXPECT_EQ(image->picture(), picture);
+  EXPECT_EQ(image->pictureRevision(), start + 1);
+  image->setPicture(picture);  // shown again: a copy kept elsewhere is refreshed too
+  EXPECT_EQ(image->pictureRevision(), start + 2);
+  EXPECT_EQ(image->sprite, "ui/placeholder.png") << "the asset stays for when the picture goes";
+
+  auto broken = std::make_shared<RgbaImage>(*picture);
+  broken->pixels.pop_back();
+  image->setPicture(broken);
+  EXPECT_FALSE(image->picture());
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "Image Banner: a picture of 2x1 with 7 bytes of pixels is not shown"));
+  image->setPicture(std::make_shared<RgbaImage>());
+  EXPECT_FALSE(image->picture()) << "an empty picture";
+
+  image->setPicture(picture);
+  image->setPicture(nullptr);
+  EXPECT_FALSE(image->picture());
+  EXPECT_EQ(image->pictureRevision(), start + 6);
+}
+
 TEST(Widgets, FieldsAreAuthoredByName) {
   Engine engine;
   Object* o = Object::create("W");
