@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -85,6 +86,34 @@ std::string checkFile(const std::string& name, const fs::path& file) {
   return {};
 }
 
+// Every scene of the build list must have its file, and the file must load: a list that
+// names a scene that is not there only shows up when the game tries to enter it.
+// `checked` holds what the file pass already found, by asset path ("" when it loaded).
+std::vector<std::string> checkBuildList(const Project& project, const std::map<std::string, std::string>& checked) {
+  std::vector<std::string> faults;
+  const std::vector<std::string>& list = project.buildList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& name = list[i];
+    const std::string asset = SceneFileSource::assetPath(name);
+    const std::string at = "project.json: buildList[" + std::to_string(i) + "]: the scene \"" + name + "\" ";
+    std::string file, why, text;
+    if (!Assets::resolve(asset, file, why)) {
+      faults.push_back(at + "is missing: " + why);
+      continue;
+    }
+    auto done = checked.find(asset);
+    std::string error;
+    if (done != checked.end())
+      error = done->second;
+    else if (!Assets::readFile(file, text))
+      error = asset + ": cannot be read";
+    else
+      error = checkScene(asset, text);
+    if (!error.empty()) faults.push_back(at + "does not load: " + error);
+  }
+  return faults;
+}
+
 void collect(const fs::path& dir, std::vector<fs::path>& files) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
@@ -134,12 +163,14 @@ int runValidate(const std::string& assetsRoot, const std::string& path, std::ost
   // The project comes first: scenes and prefabs are checked against its layers and tags.
   const fs::path projectFile = root / "project.json";
   const bool checkingProject = std::find(files.begin(), files.end(), projectFile) != files.end();
+  bool projectGood = false;
   std::string text;
   if (fs::exists(projectFile, ec) && Assets::readFile(projectFile.string(), text)) {
     Project project;
     std::string error = checkProject("project.json", text, project);
     if (error.empty()) {
       Project::setCurrent(project);
+      projectGood = true;
     } else {
       Project::setCurrent(Project());
       if (checkingProject) {
@@ -151,14 +182,21 @@ int runValidate(const std::string& assetsRoot, const std::string& path, std::ost
     Project::setCurrent(Project());
   }
 
+  std::map<std::string, std::string> checked;
   for (const fs::path& file : files) {
     if (file == projectFile) continue;
     const std::string name = file.lexically_relative(root).generic_string();
     std::string error = checkFile(name, file);
+    checked[name] = error;
     if (!error.empty()) {
       out << error << "\n";
       ++bad;
     }
+  }
+  if (checkingProject && projectGood) {
+    std::vector<std::string> faults = checkBuildList(Project::current(), checked);
+    for (const std::string& f : faults) out << f << "\n";
+    if (!faults.empty()) ++bad;
   }
   out << files.size() << (files.size() == 1 ? " file" : " files") << " checked, " << bad << " refused\n";
 

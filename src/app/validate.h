@@ -2,7 +2,8 @@
 // `ragdoll-rumble --validate [PATH]`: checks the asset files. Scenes (scenes/*.json) and
 // prefabs (prefabs/*.json, levels/*.json) are built as a dry run, with no callbacks,
 // which checks their JSON, types, fields, enums, layers, tags, references and asset
-// paths; project.json must have its shape; every other *.json must parse.
+// paths; project.json must have its shape, and every scene its build list names must
+// have a file that loads; every other *.json must parse.
 #include <ostream>
 #include <string>
 

@@ -490,6 +490,7 @@ TEST_F(PlayerLevel, TutorialReportsEachStepOnce) {
 }
 
 TEST_F(PlayerLevel, HomeAndRetryLoadTheFirstTwoScenes) {
+  game_.engine().scenes().setBuildList({"Splash", "Menu"});  // the level goes third
   load();
   game_.scenes().addText("Splash", R"({"objects": []})");
   game_.scenes().addText("Menu", R"({"objects": []})");

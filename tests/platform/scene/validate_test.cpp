@@ -58,6 +58,41 @@ TEST(ValidateTest, ABadProjectFileIsReported) {
   EXPECT_EQ(out.str(), "project.json: layers: must name layer 0 \"Default\"\n1 file checked, 1 refused\n");
 }
 
+// The build list may name only scenes that are there and load; each fault names the
+// scene and why, and the project counts as one refused file.
+TEST(ValidateTest, ABuildListNamingAMissingOrBrokenSceneIsRefused) {
+  TempAssets assets;
+  assets.write("project.json", R"({"buildList": ["Start", "Gone", "Broken", "../Start", "nested/Deep"],
+      "layers": {"Default": 0}, "tags": ["Untagged"]})");
+  assets.write("scenes/Start.json", R"({"objects": [{"name": "Title"}]})");
+  assets.write("scenes/Broken.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+  assets.write("scenes/nested/Deep.json", R"({"objects": []})");
+  assets.write("Start.json", R"({"objects": []})");
+
+  std::ostringstream out;
+  EXPECT_EQ(runValidate(assets.root().string(), "", out), 1);
+  EXPECT_EQ(out.str(),
+            "scenes/Broken.json: objects[0].components[0].type: unknown component type \"Nope\"\n"
+            "project.json: buildList[1]: the scene \"Gone\" is missing: asset \"scenes/Gone.json\" not found\n"
+            "project.json: buildList[2]: the scene \"Broken\" does not load: scenes/Broken.json: objects[0]."
+            "components[0].type: unknown component type \"Nope\"\n"
+            "project.json: buildList[3]: the scene \"../Start\" is missing: asset path \"scenes/../Start.json\" "
+            "must not contain \"..\"\n"
+            "5 files checked, 2 refused\n");
+
+  // Checking the project alone loads the scenes it names; a scene alone does not check the list.
+  std::ostringstream project;
+  EXPECT_EQ(runValidate(assets.root().string(), "project.json", project), 1);
+  EXPECT_NE(project.str().find("buildList[2]: the scene \"Broken\" does not load"), std::string::npos) << project.str();
+  std::ostringstream scene;
+  EXPECT_EQ(runValidate(assets.root().string(), "scenes/Start.json", scene), 0) << scene.str();
+
+  assets.write("project.json", R"({"buildList": ["Start", "nested/Deep"], "layers": {"Default": 0}, "tags": ["Untagged"]})");
+  assets.write("scenes/Broken.json", R"({"objects": []})");
+  std::ostringstream good;
+  EXPECT_EQ(runValidate(assets.root().string(), "", good), 0) << good.str();
+}
+
 TEST(ValidateTest, TheShippedAssetsAreValid) {
   std::ostringstream out;
   EXPECT_EQ(runValidate(RR_ASSETS_DIR, "", out), 0) << out.str();
