@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "net/json_reader.h"
 #include "scene/reflection.h"
 
 namespace rr {
@@ -55,11 +56,10 @@ void readEntries(const json& obj, const char* name, const std::string& path, std
 
 CrossPromotionData CrossPromotionData::parse(const std::string& jsonText) {
   json doc;
-  try {
-    doc = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(std::string("malformed JSON: ") + e.what());
-  }
+  JsonReadProblem problem;
+  // The publisher's file: a member given twice keeps its last value.
+  if (!readJson(jsonText, doc, problem, {.refuseDuplicateMembers = false}))
+    throw std::runtime_error(problem.syntax ? "malformed JSON " + problem.message() : problem.message());
   if (!doc.is_object()) wrongType("$", "an object", doc);
 
   CrossPromotionData data;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <set>
 #include <sstream>
 
 #include "app/scenario_hooks.h"
@@ -15,13 +14,6 @@ namespace rr {
 using ojson = nlohmann::ordered_json;
 
 namespace {
-
-bool plainName(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
 
 std::string typeOf(const ojson& v) {
   switch (v.type()) {
@@ -114,7 +106,7 @@ std::vector<std::pair<std::string, StoreValue>> prefsOf(const ojson& v, const st
 Address address(const std::string& s, const std::string& path) {
   std::string error;
   auto a = Address::parse(s, error);
-  if (!a) fail(path, "bad address \"" + s + "\": " + error);
+  if (!a) fail(path, "bad address " + quotedText(s) + ": " + error);
   return *a;
 }
 
@@ -230,7 +222,7 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
                               [&](const auto& k) { return it.key() == k.first; });
     if (found == stepKinds().end())
       fail(jsonPathMember(path, it.key()), "unknown step kind (one of " + stepKindList() + ")");
-    if (body) fail(path, "a step does one thing, got \"" + kindName + "\" and \"" + it.key() + "\"");
+    if (body) fail(path, "a step does one thing, got " + quotedText(kindName) + " and " + quotedText(it.key()));
     kindName = it.key();
     s.kind = found->second;
     body = &it.value();
@@ -261,7 +253,7 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
     case K::Key: {
       const std::string& name = text(b, p);
       auto key = keyFromName(name);
-      if (!key || *key == Key::None) fail(p, "no key named \"" + name + "\"");
+      if (!key || *key == Key::None) fail(p, "no key named " + quotedText(name));
       s.key = *key;
       break;
     }
@@ -270,11 +262,11 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
       const std::string& target = text(b, p);
       size_t dot = target.rfind('.');
       if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
-        fail(p, "expected \"ADDRESS.Operation\", got \"" + target + "\"");
+        fail(p, "expected \"ADDRESS.Operation\", got " + quotedText(target));
       s.operation = target.substr(dot + 1);
       for (char c : s.operation)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-          fail(p, "bad operation name \"" + s.operation + "\"");
+          fail(p, "bad operation name " + quotedText(s.operation));
       s.address = address(target.substr(0, dot), p);
       if (arg) {
         std::string ap = jsonPathMember(path, "arg");
@@ -311,62 +303,7 @@ void runHandlerCheck(const char* member, const ojson& v) {
     handler->validate(nlohmann::json(v), member);
 }
 
-// Tracks where the parser is, so a member given twice can be named by its path: a
-// scenario with two "set" in one step would otherwise silently lose one.
-class DuplicateCheck {
- public:
-  bool operator()(int, ojson::parse_event_t event, ojson& parsed) {
-    using E = ojson::parse_event_t;
-    switch (event) {
-      case E::object_start: push(false); break;
-      case E::array_start: push(true); break;
-      case E::key: {
-        Frame& top = frames_.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) fail(path(), "given twice");
-        break;
-      }
-      case E::object_end:
-      case E::array_end:
-        frames_.pop_back();
-        elementDone();
-        break;
-      case E::value: elementDone(); break;
-    }
-    return true;
-  }
-
- private:
-  struct Frame {
-    bool array = false;
-    size_t index = 0;
-    std::string key;
-    std::set<std::string> keys;
-  };
-  void push(bool array) {
-    frames_.emplace_back();
-    frames_.back().array = array;
-  }
-  void elementDone() {
-    if (!frames_.empty() && frames_.back().array) frames_.back().index++;
-  }
-  std::string path() const {
-    std::string out;
-    for (const Frame& f : frames_) out = f.array ? jsonPathIndex(out, f.index) : jsonPathMember(out, f.key);
-    return out;
-  }
-  std::vector<Frame> frames_;
-};
-
 }  // namespace
-
-std::string jsonPathMember(const std::string& path, const std::string& member) {
-  if (!plainName(member))
-    return path + "[" + nlohmann::json(member).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
-  return path.empty() ? member : path + "." + member;
-}
-
-std::string jsonPathIndex(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 Scenario Scenario::fromJson(const ojson& doc) {
   if (!doc.is_object()) fail("", "a scenario is a JSON object, got " + typeOf(doc));
@@ -424,14 +361,10 @@ Scenario Scenario::fromJson(const ojson& doc) {
 
 Scenario Scenario::parse(const std::string& text) {
   ojson doc;
-  try {
-    doc = ojson::parse(text, DuplicateCheck());
-  } catch (const ojson::parse_error& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, ..." without the tag.
-    if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    throw ScenarioError("", "not valid JSON: " + what);
+  JsonReadProblem problem;
+  if (!readJson(text, doc, problem)) {
+    if (problem.syntax) throw ScenarioError("", "not valid JSON: " + problem.what);
+    throw ScenarioError(problem.path, problem.what);
   }
   return fromJson(doc);
 }

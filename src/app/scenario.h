@@ -14,6 +14,7 @@
 
 #include "app/scenario_address.h"
 #include "input/key.h"
+#include "net/json_reader.h"
 #include "store/store.h"
 
 namespace rr {
@@ -28,11 +29,6 @@ class ScenarioError : public std::runtime_error {
  private:
   std::string path_;
 };
-
-// JSON paths as messages show them: members as ".name" (["quoted"] when not a plain
-// name), elements as "[i]".
-std::string jsonPathMember(const std::string& path, const std::string& member);
-std::string jsonPathIndex(const std::string& path, size_t index);
 
 inline constexpr double kDefaultTolerance = 1e-4;
 

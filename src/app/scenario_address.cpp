@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "net/json_reader.h"
 #include "scene/reflection.h"
 
 namespace rr {
@@ -40,7 +41,7 @@ bool Address::parseMembers(std::string_view tail, std::vector<AddressMember>& ou
     if (tail[i] == '.') {
       size_t end = identifierEnd(tail, i + 1);
       if (end == i + 1) {
-        error = "expected a member name after '.' at \"" + std::string(tail.substr(i)) + "\"";
+        error = "expected a member name after '.' at " + quotedText(tail.substr(i));
         return false;
       }
       out.push_back(AddressMember{std::string(tail.substr(i + 1, end - i - 1)), 0});
@@ -52,13 +53,13 @@ bool Address::parseMembers(std::string_view tail, std::vector<AddressMember>& ou
       auto last = close == std::string_view::npos ? first : tail.data() + close;
       auto [p, ec] = std::from_chars(first, last, index);
       if (close == std::string_view::npos || first == last || ec != std::errc() || p != last) {
-        error = "expected an index [N] at \"" + std::string(tail.substr(i)) + "\"";
+        error = "expected an index [N] at " + quotedText(tail.substr(i));
         return false;
       }
       out.push_back(AddressMember{{}, index});
       i = close + 1;
     } else {
-      error = "unexpected '" + std::string(1, tail[i]) + "' at \"" + std::string(tail.substr(i)) + "\"";
+      error = "unexpected '" + std::string(1, tail[i]) + "' at " + quotedText(tail.substr(i));
       return false;
     }
   }

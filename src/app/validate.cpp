@@ -186,7 +186,13 @@ int runValidate(const std::string& assetsRoot, const std::string& path, std::ost
   for (const fs::path& file : files) {
     if (file == projectFile) continue;
     const std::string name = file.lexically_relative(root).generic_string();
-    std::string error = checkFile(name, file);
+    std::string error;
+    try {
+      error = checkFile(name, file);
+    } catch (const std::exception& e) {
+      // Whatever a check did not foresee is still one refused file, not the end of the run.
+      error = name + ": " + e.what();
+    }
     checked[name] = error;
     if (!error.empty()) {
       out << error << "\n";

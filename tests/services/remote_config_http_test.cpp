@@ -190,8 +190,14 @@ TEST_F(RemoteConfigOverHttp, MalformedJsonHttpErrorsAndTimeoutsAreFailedFetches)
     testing::TestHttpServer::Reply reply;
     const char* warning;
   };
+  // About 140 KB, well under the size cap: a server must not be able to crash the game.
+  const std::string deep = R"({"PlayBtnInterstitialAd": )" + std::string(70000, '[') + std::string(70000, ']') + "}";
   const Case cases[] = {
       {"malformed JSON", {200, R"({"PlayBtnInterstitialAd": tru)", false, {}}, "failed, malformed: the answer is not JSON"},
+      {"nested 70,000 deep", {200, deep, false, {}},
+       "failed, malformed: the answer is refused: PlayBtnInterstitialAd[0][0]"},
+      {"a number beyond a double", {200, R"({"interstitial": 1e999})", false, {}},
+       "failed, malformed: the answer is refused: interstitial: number 1e999 is out of range"},
       {"not an object", {200, "[true]", false, {}}, "failed, malformed: the answer is a JSON array"},
       {"HTTP 500", {500, "{}", false, {}}, "failed, answered HTTP status 500"},
       {"timeout", {200, "", true, {}}, "failed, unreachable: timed out"},

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "animation/animation_data.h"
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 #include "scene/scene_builder.h"
 
@@ -92,7 +93,7 @@ void AnimationClip::read(const void* document, ReadContext& ctx) {
       }
       if (!seen.insert(track.bone).second) {
         ctx.push("bone");
-        ctx.fail("bone \"" + track.bone + "\" has a track already");
+        ctx.fail("bone " + quotedText(track.bone) + " has a track already");
       }
       if (b.contains("rotations")) {
         ctx.push("rotations");

@@ -6,6 +6,7 @@
 
 #include "animation/animation_clip.h"
 #include "animation/animation_data.h"
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 #include "scene/scene_builder.h"
 
@@ -60,10 +61,10 @@ struct AnimatorController::Reader {
     const std::string name = required<std::string>(owner, member, ctx);
     ctx.push(member);
     const int p = c.findParameter(name);
-    if (p < 0) ctx.fail("no parameter \"" + name + "\"");
+    if (p < 0) ctx.fail("no parameter " + quotedText(name));
     const ParameterType type = c.parameters_[p].type;
     if (std::find(types.begin(), types.end(), type) == types.end())
-      ctx.fail("parameter \"" + name + "\" has the wrong type for this use");
+      ctx.fail("parameter " + quotedText(name) + " has the wrong type for this use");
     ctx.pop();
     return p;
   }
@@ -83,7 +84,7 @@ struct AnimatorController::Reader {
       if (param.name.empty() || !seen.insert(param.name).second) {
         ctx.push("name");
         ctx.fail(param.name.empty() ? "a parameter name cannot be empty"
-                                    : "parameter \"" + param.name + "\" is named twice");
+                                    : "parameter " + quotedText(param.name) + " is named twice");
       }
       const std::string type = required<std::string>(p, "type", ctx);
       if (type == "float") {
@@ -168,7 +169,7 @@ struct AnimatorController::Reader {
       if (layer.states[i].name == to) tr.target = static_cast<int>(i);
     if (tr.target < 0) {
       ctx.push("to");
-      ctx.fail("no state \"" + to + "\" in layer \"" + layer.name + "\"");
+      ctx.fail("no state " + quotedText(to) + " in layer " + quotedText(layer.name));
     }
     if (t.contains("exitTime")) {
       tr.hasExitTime = true;
@@ -275,7 +276,7 @@ struct AnimatorController::Reader {
         for (const State& other : layer.states)
           if (other.name == s.name) {
             ctx.push("name");
-            ctx.fail("state \"" + s.name + "\" is named twice in this layer");
+            ctx.fail("state " + quotedText(s.name) + " is named twice in this layer");
           }
         if (s.name.empty()) {
           ctx.push("name");
@@ -328,7 +329,7 @@ struct AnimatorController::Reader {
           if (layer.states[i].name == name) layer.defaultState = static_cast<int>(i);
         if (layer.defaultState < 0) {
           ctx.push("defaultState");
-          ctx.fail("no state \"" + name + "\" in this layer");
+          ctx.fail("no state " + quotedText(name) + " in this layer");
         }
       }
       if (l.contains("anyStateTransitions")) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 
 namespace rr {
@@ -17,7 +18,7 @@ AudioMixer::AudioMixer(const std::vector<GroupSpec>& groups) {
   for (size_t i = 0; i < groups.size(); ++i) {
     const GroupSpec& g = groups[i];
     if (g.name.empty()) throw std::invalid_argument("groups[" + std::to_string(i) + "]: a group needs a name");
-    if (findGroup(g.name) >= 0) throw std::invalid_argument("groups[" + std::to_string(i) + "]: duplicate group \"" + g.name + "\"");
+    if (findGroup(g.name) >= 0) throw std::invalid_argument("groups[" + std::to_string(i) + "]: duplicate group " + quotedText(g.name));
     Group group;
     group.name = g.name;
     if (i == 0) {
@@ -25,12 +26,12 @@ AudioMixer::AudioMixer(const std::vector<GroupSpec>& groups) {
     } else {
       group.parent = findGroup(g.parent);
       if (group.parent < 0)
-        throw std::invalid_argument("groups[" + std::to_string(i) + "]: parent \"" + g.parent + "\" is not an earlier group");
+        throw std::invalid_argument("groups[" + std::to_string(i) + "]: parent " + quotedText(g.parent) + " is not an earlier group");
     }
     if (!g.exposedVolume.empty()) {
       for (const Group& other : groups_)
         if (other.exposed == g.exposedVolume)
-          throw std::invalid_argument("groups[" + std::to_string(i) + "]: parameter \"" + g.exposedVolume + "\" exposed twice");
+          throw std::invalid_argument("groups[" + std::to_string(i) + "]: parameter " + quotedText(g.exposedVolume) + " exposed twice");
       group.exposed = g.exposedVolume;
     }
     if (!std::isfinite(g.volume)) throw std::invalid_argument("groups[" + std::to_string(i) + "]: volume is not a number");
@@ -41,9 +42,10 @@ AudioMixer::AudioMixer(const std::vector<GroupSpec>& groups) {
 
 std::shared_ptr<AudioMixer> AudioMixer::fromText(std::string_view text, const std::string& name, std::string& error) {
   using json = nlohmann::json;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = name + ": not valid JSON";
+  json doc;
+  JsonReadProblem problem;
+  if (!readJson(text, doc, problem)) {
+    error = name + ": " + (problem.syntax ? "not valid JSON " : "") + problem.message();
     return nullptr;
   }
   if (!doc.is_object() || !doc.contains("groups") || !doc["groups"].is_array() || doc.size() != 1) {

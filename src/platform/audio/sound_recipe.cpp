@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "net/json_reader.h"
+
 namespace rr {
 
 namespace {
@@ -86,9 +88,10 @@ double oscillator(SoundVoice::Wave wave, double phase) {
 }  // namespace
 
 bool SoundRecipe::parse(std::string_view text, SoundRecipe& out, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
+  json doc;
+  JsonReadProblem problem;
+  if (!readJson(text, doc, problem)) {
+    error = problem.syntax ? "not valid JSON " + problem.message() : problem.message();
     return false;
   }
   if (!doc.is_object()) {

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "net/json_reader.h"
+
 namespace rr {
 
 namespace {
@@ -50,8 +52,9 @@ bool ListPackageManager::hasLaunchIntent(const std::string& packageName) const {
 }
 
 bool ListPackageManager::loadJson(const std::string& jsonText, const std::string& member, std::string& error) {
-  nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  JsonReadProblem problem;
+  if (!readJson(jsonText, doc, problem) || !doc.is_object()) {
     error = "the services file is not a JSON object";
     return false;
   }

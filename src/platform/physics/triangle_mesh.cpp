@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/log.h"
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 
 namespace rr {
@@ -82,10 +83,9 @@ const bool registered = [] {
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json doc;
-    try {
-      doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-      Log::error(file + ": malformed JSON at byte " + std::to_string(e.byte));
+    JsonReadProblem problem;
+    if (!readJson(text.str(), doc, problem)) {
+      Log::error(file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
       return nullptr;
     }
     auto mesh = std::make_shared<TriangleMesh>();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "net/json_reader.h"
 
 namespace rr {
 
@@ -55,17 +56,17 @@ bool Assets::resolve(const std::string& path, std::string& file, std::string& er
     return false;
   }
   if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) {
-    error = "asset path \"" + path + "\" has characters asset paths cannot have";
+    error = "asset path " + quotedText(path) + " has characters asset paths cannot have";
     return false;
   }
   fs::path relative(path);
   if (relative.is_absolute() || relative.has_root_path() || path.front() == '/') {
-    error = "asset path \"" + path + "\" must be relative to the assets folder";
+    error = "asset path " + quotedText(path) + " must be relative to the assets folder";
     return false;
   }
   for (const fs::path& part : relative)
     if (part == "..") {
-      error = "asset path \"" + path + "\" must not contain \"..\"";
+      error = "asset path " + quotedText(path) + " must not contain \"..\"";
       return false;
     }
   std::error_code ec;
@@ -77,11 +78,11 @@ bool Assets::resolve(const std::string& path, std::string& file, std::string& er
   // Canonical form follows symbolic links, so a link out of the folder is caught too.
   fs::path full = fs::weakly_canonical(root / relative, ec);
   if (ec || !isWithin(full, root)) {
-    error = "asset path \"" + path + "\" leaves the assets folder";
+    error = "asset path " + quotedText(path) + " leaves the assets folder";
     return false;
   }
   if (!fs::is_regular_file(full, ec)) {
-    error = "asset \"" + path + "\" not found";
+    error = "asset " + quotedText(path) + " not found";
     return false;
   }
   file = full.string();
@@ -111,7 +112,7 @@ std::shared_ptr<void> Assets::load(std::type_index type, const std::string& path
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
   auto loader = s.loaders.find(type);
   if (loader == s.loaders.end()) {
-    Log::error("asset \"" + path + "\": no loader for this kind of asset");
+    Log::error("asset " + quotedText(path) + ": no loader for this kind of asset");
     return nullptr;
   }
   std::shared_ptr<void> loaded;
@@ -122,7 +123,7 @@ std::shared_ptr<void> Assets::load(std::type_index type, const std::string& path
     return nullptr;
   }
   if (!loaded) {
-    Log::error("asset \"" + path + "\" could not be loaded");
+    Log::error("asset " + quotedText(path) + " could not be loaded");
     return nullptr;
   }
   s.cache.emplace(key, loaded);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 #include "scene/layers.h"
 
@@ -42,7 +43,7 @@ bool readNames(const json& doc, const char* key, std::vector<std::string>& out, 
     std::string at = std::string(key) + "[" + std::to_string(i) + "]";
     if (!list[i].is_string() || list[i].get<std::string>().empty()) return fail(error, at, "expected a name");
     const std::string name = list[i].get<std::string>();
-    if (!seen.insert(name).second) return fail(error, at, "\"" + name + "\" is listed twice");
+    if (!seen.insert(name).second) return fail(error, at, quotedText(name) + " is listed twice");
     out.push_back(name);
   }
   return true;
@@ -110,7 +111,7 @@ bool Project::fromJson(const json& doc, Project& out, std::string& error) {
         std::string atk = at + ".layers[" + std::to_string(k) + "]";
         if (!pair[k].is_string()) return fail(error, atk, "expected a layer name");
         auto found = layerMap.find(pair[k].get<std::string>());
-        if (found == layerMap.end()) return fail(error, atk, "no layer \"" + pair[k].get<std::string>() + "\"");
+        if (found == layerMap.end()) return fail(error, atk, "no layer " + quotedText(pair[k].get<std::string>()));
         n[k] = found->second;
       }
       if (!e["collide"].is_boolean()) return fail(error, at + ".collide", "expected true or false");
@@ -136,11 +137,9 @@ bool Project::load(const std::string& file, Project& out, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   json doc;
-  try {
-    doc = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    return fail(error, "", file + ": malformed JSON at byte " + std::to_string(e.byte));
-  }
+  JsonReadProblem problem;
+  if (!readJson(text.str(), doc, problem))
+    return fail(error, "", file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
   if (!fromJson(doc, out, error)) {
     error = file + ": " + error;
     return false;

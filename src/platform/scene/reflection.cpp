@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "net/json_reader.h"
 #include "scene/ref_handles.h"
 
 namespace rr {
@@ -36,10 +37,10 @@ std::string ReadContext::path() const {
 
 void ReadContext::push(std::string_view member) {
   // Members that are not plain names ("hand/Grab") are quoted so the path stays readable.
-  if (plainMember(member))
+  if (plainMember(member) && member.size() <= kMaxQuotedBytes)
     stack_.emplace_back(member);
   else
-    stack_.push_back("[" + json(std::string(member)).dump(-1, ' ', false, json::error_handler_t::replace) + "]");
+    stack_.push_back("[" + quotedText(member) + "]");
 }
 
 void ReadContext::pushIndex(size_t index) {
@@ -88,9 +89,9 @@ void ReadContext::reference(const std::string& id, bool wantComponent, const std
   }
   std::string error;
   Handled* target = resolver_(id, wantComponent, error);
-  if (!target) fail(error.empty() ? "no object or component with id \"" + id + "\"" : error);
+  if (!target) fail(error.empty() ? "no object or component with id " + quotedText(id) : error);
   if (!assignTarget(target, wantComponent, assign))
-    fail("\"" + id + "\" is " + describeTarget(target) + ", not a " + typeName);
+    fail(quotedText(id) + " is " + describeTarget(target) + ", not a " + typeName);
 }
 
 void ReadContext::resolveDeferred() {
@@ -99,9 +100,9 @@ void ReadContext::resolveDeferred() {
   for (Deferred& d : pending) {
     std::string error;
     Handled* target = resolver_(d.id, d.wantComponent, error);
-    if (!target) throw DataError(d.path, error.empty() ? "no object or component with id \"" + d.id + "\"" : error);
+    if (!target) throw DataError(d.path, error.empty() ? "no object or component with id " + quotedText(d.id) : error);
     if (!assignTarget(target, d.wantComponent, d.assign))
-      throw DataError(d.path, "\"" + d.id + "\" is " + describeTarget(target) + ", not a " + d.typeName);
+      throw DataError(d.path, quotedText(d.id) + " is " + describeTarget(target) + ", not a " + d.typeName);
   }
 }
 
@@ -455,7 +456,7 @@ void Codec<Color>::write(Color& v, const json& j, ReadContext& ctx) {
     const std::string s = j.get<std::string>();
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
     for (size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
-    if (!ok) ctx.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
+    if (!ok) ctx.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + quotedText(s));
     auto channel = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
     v = Color{channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
     return;
@@ -482,7 +483,7 @@ int enumFromJson(std::type_index type, const json& j, ReadContext& ctx) {
     if (const int* v = e->valueOf(name)) return *v;
     std::string names;
     for (const auto& [n, v] : e->values) names += (names.empty() ? "" : ", ") + n;
-    ctx.fail("unknown " + e->name + " value \"" + name + "\" (one of " + names + ")");
+    ctx.fail("unknown " + e->name + " value " + quotedText(name) + " (one of " + names + ")");
   }
   if (j.is_number() && ctx.allowEnumNumbers) {
     int v = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/engine.h"
+#include "net/json_reader.h"
 #include "scene/layers.h"
 #include "scene/prefab.h"
 #include "scene/project.h"
@@ -11,6 +12,8 @@
 namespace rr {
 
 namespace {
+
+constexpr size_t kMaxPrefabNesting = 32;
 
 constexpr std::string_view kObjectMembers[] = {"id",         "name",     "tag",      "layer",  "active",
                                                "position",   "rotation", "scale",    "persistent",
@@ -51,15 +54,10 @@ bool boolMember(ReadContext& ctx, const json& v) {
 }  // namespace
 
 bool parseDocument(std::string_view text, const std::string& displayName, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    std::string reason = e.what();
-    if (size_t close = reason.find("] "); close != std::string::npos) reason = reason.substr(close + 2);
-    error = displayName + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + reason;
-    return false;
-  }
+  JsonReadProblem problem;
+  if (readJson(text, out, problem)) return true;
+  error = problem.syntax ? displayName + ": malformed JSON " + problem.message() : displayName + ": " + problem.message();
+  return false;
 }
 
 std::string dataErrorText(const std::string& displayName, const DataError& e) {
@@ -77,16 +75,16 @@ struct SceneBuilder::IdScope {
     if (size_t slash = id.find('/'); slash != std::string_view::npos) {
       auto it = instances.find(id.substr(0, slash));
       if (it == instances.end()) {
-        error = "no prefab instance with id \"" + std::string(id.substr(0, slash)) + "\"";
+        error = "no prefab instance with id " + quotedText(std::string(id.substr(0, slash)));
         return nullptr;
       }
       Handled* h = it->second->resolve(id.substr(slash + 1), error);
-      if (!h) error += " in prefab instance \"" + std::string(id.substr(0, slash)) + "\"";
+      if (!h) error += " in prefab instance " + quotedText(std::string(id.substr(0, slash)));
       return h;
     }
     auto it = ids.find(id);
     if (it == ids.end()) {
-      error = "no object or component with id \"" + std::string(id) + "\"";
+      error = "no object or component with id " + quotedText(std::string(id));
       return nullptr;
     }
     return it->second;
@@ -220,7 +218,10 @@ Object* SceneBuilder::buildInstance(IdScope& s, const json& o, Object* parent, s
   ctx.push("prefab");
   const std::string path = stringMember(ctx, o["prefab"], "a prefab path");
   if (std::find(prefabStack_.begin(), prefabStack_.end(), path) != prefabStack_.end())
-    ctx.fail("prefab \"" + path + "\" contains itself");
+    ctx.fail("prefab " + quotedText(path) + " contains itself");
+  // Each level builds recursively, like nesting inside one file: bounded the same way.
+  if (prefabStack_.size() >= kMaxPrefabNesting)
+    ctx.fail("prefab instances nested deeper than " + std::to_string(kMaxPrefabNesting) + " levels");
   std::shared_ptr<const Prefab> p = prefab(s, path);
   inner = std::make_unique<IdScope>();
   prefabStack_.push_back(path);
@@ -253,7 +254,7 @@ void SceneBuilder::declare(IdScope& s, const json& id, Handled* target) {
   // '/' reaches into prefab instances and '#' names live handles: neither can be in an id.
   if (name.find_first_of("/#") != std::string::npos) ctx.fail("an id cannot contain '/' or '#'");
   if (auto it = s.declaredAt.find(name); it != s.declaredAt.end())
-    ctx.fail("duplicate id \"" + name + "\" (first at " + it->second + ")");
+    ctx.fail("duplicate id " + quotedText(name) + " (first at " + it->second + ")");
   s.declaredAt.emplace(name, ctx.path());
   s.ids.emplace(name, target);
 }
@@ -275,7 +276,7 @@ void SceneBuilder::applyObjectMembers(IdScope& s, const json& o, Object& object,
   if (const json* v = member(o, "tag")) {
     ctx.push("tag");
     std::string tag = stringMember(ctx, *v, "a tag name");
-    if (!Project::current().hasTag(tag)) ctx.fail("unknown tag \"" + tag + "\"");
+    if (!Project::current().hasTag(tag)) ctx.fail("unknown tag " + quotedText(tag));
     object.setTag(tag);
     ctx.pop();
   }
@@ -283,7 +284,7 @@ void SceneBuilder::applyObjectMembers(IdScope& s, const json& o, Object& object,
     ctx.push("layer");
     std::string name = stringMember(ctx, *v, "a layer name");
     int layer = Layers::nameToLayer(name);
-    if (layer < 0) ctx.fail("unknown layer \"" + name + "\"");
+    if (layer < 0) ctx.fail("unknown layer " + quotedText(name));
     object.setLayer(layer);
     ctx.pop();
   }
@@ -325,7 +326,7 @@ void SceneBuilder::buildComponent(IdScope& s, const json& c, Object& object) {
   ctx.push("type");
   const std::string typeName = stringMember(ctx, *type, "a component type name");
   const TypeInfo* info = TypeRegistry::get().find(typeName);
-  if (!info || !info->isComponent) ctx.fail("unknown component type \"" + typeName + "\"");
+  if (!info || !info->isComponent) ctx.fail("unknown component type " + quotedText(typeName));
   if (!info->create) ctx.fail("component type " + typeName + " cannot be made from a file");
   ctx.pop();
 
@@ -373,7 +374,7 @@ void SceneBuilder::applyOverrides(IdScope& s, IdScope& inner, const std::string&
       ctx.fail("an override is named \"OBJECT\" or \"OBJECT/COMPONENT\" (ids inside the prefab)");
     auto target = inner.ids.find(objectId);
     Object* object = target == inner.ids.end() ? nullptr : dynamic_cast<Object*>(target->second);
-    if (!object) ctx.fail("no object with id \"" + objectId + "\" in " + prefabName);
+    if (!object) ctx.fail("no object with id " + quotedText(objectId) + " in " + prefabName);
     if (!it.value().is_object()) ctx.fail("expected an object, got " + jsonTypeName(it.value()));
     if (selector.empty()) {
       applyObjectMembers(s, it.value(), *object, true);
@@ -387,7 +388,7 @@ void SceneBuilder::applyOverrides(IdScope& s, IdScope& inner, const std::string&
             component = c.get();
             break;
           }
-      if (!component) ctx.fail("object \"" + objectId + "\" of " + prefabName + " has no component \"" + selector + "\"");
+      if (!component) ctx.fail("object " + quotedText(objectId) + " of " + prefabName + " has no component " + quotedText(selector));
       writeFields(s, *component->typeInfo(), *component, it.value());
     }
     ctx.pop();

@@ -16,7 +16,9 @@ class Engine;
 class Scene;
 class Prefab;
 
-// Parses a scene or prefab file's text; false with "NAME: malformed JSON at byte N: ..." on failure.
+// Parses a scene or prefab file's text; false with "NAME: malformed JSON at byte N: ..." or,
+// for a document too deep, a member given twice or a number out of range,
+// "NAME: PATH: ..." on failure.
 bool parseDocument(std::string_view text, const std::string& displayName, json& out, std::string& error);
 // "NAME: PATH: MESSAGE", the one line a refused file gets.
 std::string dataErrorText(const std::string& displayName, const DataError& e);

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "net/json_reader.h"
+
 namespace rr {
 
 using json = nlohmann::json;
@@ -164,8 +166,13 @@ std::optional<json> AdSimulationProfile::readServicesFile(const std::string& pat
   }
   std::stringstream text;
   text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  JsonReadProblem problem;
+  if (!readJson(text.str(), doc, problem) && !problem.syntax) {
+    error = path + ": " + problem.message();
+    return std::nullopt;
+  }
+  if (problem.syntax || !doc.is_object()) {
     error = path + ": not a JSON object";
     return std::nullopt;
   }

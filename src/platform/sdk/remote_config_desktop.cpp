@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/log.h"
+#include "net/json_reader.h"
 
 namespace rr {
 
@@ -285,14 +286,15 @@ void DesktopRemoteConfigService::loadActivated() {
   if (!in) {
     problem = "cannot be read";
   } else {
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    JsonReadProblem refused;
+    if (!readJson(text.str(), doc, refused) || !doc.is_object()) {
       problem = "is not a JSON object";
     } else {
       Values values;
       for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
         if (!it.value().is_string())
-          problem = "holds a value that is not text at \"" + it.key() + "\"";
+          problem = "holds a value that is not text at " + quotedText(it.key());
         else
           values.emplace(it.key(), it.value().get<std::string>());
       }

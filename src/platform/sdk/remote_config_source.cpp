@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_client.h"
+#include "net/json_reader.h"
 
 namespace rr {
 
@@ -68,10 +69,12 @@ class DocumentSource : public RemoteConfigSource {
 
 ConfigFetch parseConfigDocument(const std::string& text) {
   ConfigFetch out;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  nlohmann::json doc;
+  JsonReadProblem problem;
+  // A server's document: a member given twice keeps its last value, as elsewhere.
+  if (!readJson(text, doc, problem, {.refuseDuplicateMembers = false})) {
     out.outcome = ConfigFetch::Outcome::Malformed;
-    out.problem = "the answer is not JSON";
+    out.problem = problem.syntax ? "the answer is not JSON" : "the answer is refused: " + problem.message();
     return out;
   }
   if (!doc.is_object()) {

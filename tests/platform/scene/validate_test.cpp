@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/engine.h"
+#include "net/json_reader.h"
 #include "scene/project.h"
 #include "scene_test_support.h"
 #include "test_components.h"
@@ -48,6 +49,40 @@ TEST(ValidateTest, ReportsEachBadFileAndChecksWithoutWakingAnything) {
 
   // The caller's project is back afterwards.
   EXPECT_EQ(Project::current().layer("Lava"), -1);
+}
+
+// What would crash a reader that trusts its files: each is one line naming the file and
+// the JSON path, of a bounded length, and the check goes on to the next file.
+TEST(ValidateTest, HostileFilesAreRefusedLikeAnyOtherBadFile) {
+  auto children = [](int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) s += R"({"children": [)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+  };
+  const std::string longType(1'000'000, 'T');
+  TempAssets assets;
+  assets.write("project.json", R"({"buildList": [], "layers": {"Default": 0}, "tags": ["Untagged"]})");
+  assets.write("scenes/Deep.json", children(100'000));
+  assets.write("prefabs/Deep.json", children(50'000));
+  assets.write("prefabs/Huge.json", R"({"objects": [{"position": [0, 1e999, 0]}]})");
+  assets.write("scenes/Twice.json", R"({"objects": [{"name": "a", "tag": "Untagged", "name": "b"}]})");
+  assets.write("scenes/LongType.json", R"({"objects": [{"components": [{"type": ")" + longType + R"("}]}]})");
+  std::ostringstream out;
+  EXPECT_EQ(runValidate(assets.root().string(), "", out), 1);
+  const std::string deep = "objects[0]" + [] {
+    std::string s;
+    for (int i = 0; i < 63; ++i) s += ".children[0]";
+    return s;
+  }() + ": nested deeper than 128 levels\n";
+  EXPECT_EQ(out.str(),
+            "prefabs/Deep.json: " + deep +
+            "prefabs/Huge.json: objects[0].position[1]: number 1e999 is out of range\n"
+            "scenes/Deep.json: " + deep +
+            "scenes/LongType.json: objects[0].components[0].type: unknown component type \"" +
+            std::string(kMaxQuotedBytes, 'T') + "\"... (1000000 bytes)\n"
+            "scenes/Twice.json: objects[0].name: given twice\n"
+            "6 files checked, 5 refused\n");
 }
 
 TEST(ValidateTest, ABadProjectFileIsReported) {
