@@ -121,7 +121,8 @@ std::vector<std::pair<std::string, float>> axesOf(const ojson& v, const std::str
   return out;
 }
 
-int64_t framesFor(double seconds, double frame) { return static_cast<int64_t>(seconds / frame + 0.5); }
+// Kept a double: 1e20 s, or 1 s of 1e-300 s frames, is more frames than any integer holds.
+double framesFor(double seconds, double frame) { return std::floor(seconds / frame + 0.5); }
 
 ScenarioExpect expectOf(const ojson& v, const std::string& path) {
   ScenarioExpect e;
@@ -236,7 +237,7 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
     case K::Run: {
       s.seconds = finiteNumber(b, p);
       if (s.seconds < 0) fail(p, "expected a number of seconds of at least 0");
-      if (framesFor(s.seconds, frame) > kMaxStepFrames)
+      if (!(framesFor(s.seconds, frame) <= static_cast<double>(kMaxStepFrames)))
         fail(p, "too long: at most " + std::to_string(kMaxStepFrames) + " frames per step");
       break;
     }

@@ -27,6 +27,8 @@ TEST(ScenarioFile, BadFilesAreRefusedNamingTheJsonPath) {
       {R"({"steps": [{"frames": 1.5}]})", "steps[0].frames: expected a whole number"},
       {R"({"steps": [{"frames": -1}]})", "steps[0].frames: expected a number of frames of at least 0"},
       {R"({"steps": [{"run": 1e12}]})", "steps[0].run: too long"},
+      {R"({"steps": [{"run": 1e20}]})", "steps[0].run: too long"},  // more frames than an integer holds
+      {R"({"frame": 1e-300, "steps": [{"run": 1}]})", "steps[0].run: too long"},
       {R"({"steps": [{"key": "Esc"}]})", "steps[0].key: no key named \"Esc\""},
       {R"({"steps": [{"axis": {"Vertical": true}}]})", "steps[0].axis.Vertical: expected a number"},
       {R"({"steps": [{"call": "ScenarioProbe"}]})", "steps[0].call: expected \"ADDRESS.Operation\""},

@@ -1,6 +1,7 @@
 #include "core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -60,9 +61,11 @@ void Engine::frame(double seconds) {
 }
 
 void Engine::run(double seconds, double frameSeconds) {
-  if (frameSeconds <= 0) return;
-  long frames = static_cast<long>(seconds / frameSeconds + 0.5);
-  for (long i = 0; i < frames; ++i) frame(frameSeconds);
+  if (!(frameSeconds > 0)) return;
+  const double frames = std::floor(seconds / frameSeconds + 0.5);
+  // Converting a count no integer holds is undefined; such a run is a caller's mistake.
+  if (!(frames < 9e18)) throw std::invalid_argument("Engine::run: " + std::to_string(seconds) + " s is too many frames");
+  for (int64_t i = 0, n = static_cast<int64_t>(frames); i < n; ++i) frame(frameSeconds);
 }
 
 void Engine::physicsSteps() {
