@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/component.h"
 
@@ -22,7 +23,7 @@ Engine::~Engine() {
   if (Scene* a = scenes_.activeOwned_.get()) unloadScene(*a);
   if (scenes_.persistent_) unloadScene(*scenes_.persistent_);
   while (!objects_.empty()) {
-    Object& o = *objects_.front();
+    Object& o = *objects_.back();
     detach(o);
     freeObject(o);
   }
@@ -302,14 +303,23 @@ void Engine::destroyCallbacks(Object& object) {
   }
 }
 
+namespace {
+
+// Teardown goes newest first, so the one being removed is usually last: searched from the
+// back, a whole scene goes in linear time.
+void eraseOne(std::vector<Object*>& list, Object* o) {
+  auto it = std::find(list.rbegin(), list.rend(), o);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+
+}  // namespace
+
 void Engine::detach(Object& object) {
   if (object.parent_) {
-    auto& siblings = object.parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    eraseOne(object.parent_->children_, &object);
     object.parent_ = nullptr;
   } else {
-    auto& roots = object.scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    eraseOne(object.scene_->roots_, &object);
   }
 }
 
@@ -324,7 +334,7 @@ void Engine::freeObject(Object& object) {
   for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->objectDestroyed(object);
   for (auto& c : object.components_) freeComponent(*c);
   object.components_.clear();
-  built_.erase(std::remove(built_.begin(), built_.end(), &object), built_.end());
+  if (object.building_) eraseOne(built_, &object);
   objects_.erase(object.self_);  // deletes the object
 }
 
@@ -357,9 +367,15 @@ void Engine::unloadScene(Scene& scene) {
   }
   for (auto& r : refs)
     if (Object* o = r.get()) destroyCallbacks(*o);
+  // Unlinked from the scene in one pass, not one search per root; objects a callback
+  // made meanwhile stay.
+  std::unordered_set<Object*> leaving;
+  for (auto& r : refs)
+    if (Object* o = r.get(); o && !o->parent_ && o->scene_ == &scene) leaving.insert(o);
+  std::erase_if(scene.roots_, [&](Object* o) { return leaving.count(o) > 0; });
   for (auto& r : refs)
     if (Object* o = r.get()) {
-      detach(*o);
+      if (!leaving.count(o)) detach(*o);
       freeObject(*o);
     }
 }
