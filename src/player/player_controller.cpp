@@ -112,10 +112,8 @@ void PlayerController::PlayerGetUp() {
 
 void PlayerController::reportTutorial(float delay) {
   GameController* registry = GameController::instance.get();
-  if (!registry) return;
-  // By name, so the handler's own type (a tutorial scene's, or a test's) answers.
-  if (TutorialHandler* tutorial = registry->ref_TutorialHandler.get())
-    TypeRegistry::call(*tutorial, "UpdateTutorialState", Arg{delay});
+  if (TutorialHandler* tutorial = registry ? registry->ref_TutorialHandler.get() : nullptr)
+    tutorial->UpdateTutorialState(delay);
 }
 
 RR_REFLECT(PlayerController) {

@@ -19,7 +19,7 @@ class ArmsTutorialProbe : public TutorialHandler {
  public:
   std::vector<float> reports;
   bool fail = false;
-  void UpdateTutorialState(float delay) {
+  void UpdateTutorialState(float delay) override {
     if (fail) throw std::runtime_error("tutorial step is broken");
     reports.push_back(delay);
   }

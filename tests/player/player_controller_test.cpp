@@ -20,7 +20,7 @@ namespace rr {
 class ProbeTutorial : public TutorialHandler {
  public:
   std::vector<float> reports;
-  void UpdateTutorialState(float delay) { reports.push_back(delay); }
+  void UpdateTutorialState(float delay) override { reports.push_back(delay); }
 };
 
 RR_REFLECT(ProbeTutorial) {

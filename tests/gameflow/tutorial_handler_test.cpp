@@ -1,0 +1,264 @@
+// The tutorial's step sequence on a small scene: the start, each report's delay, the
+// practice enemy and the player's arm flags at steps 4, 5 and 7, the camera drag of step
+// 1, reports that overlap, the end panel and the way back to the menu.
+#include "gameflow/tutorial_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "../frontend/loading_test_support.h"
+#include "gameflow/game_controller.h"
+#include "player/player_controller.h"
+#include "touch/drag_update.h"
+#include "touch/pitch_yaw.h"
+#include "ui/image.h"
+
+namespace rr {
+namespace {
+
+using json = nlohmann::json;
+
+json idRef(const std::string& id) { return json{{"ref", id}}; }
+
+// `steps` steps, each an object "StepN" (off until its step) holding its pointer. The
+// handler's object starts off: TutorialStart switches it on.
+std::string tutorialScene(int steps, bool withEnemy = true) {
+  json list = json::array();
+  json stepObjects = json::array();
+  for (int i = 0; i < steps; ++i) {
+    const std::string n = std::to_string(i);
+    list.push_back({{"tutorialName", "step " + n},
+                    {"tutorialEnableObj", json::array({idRef("step" + n)})},
+                    {"tutorialPointer", idRef("pointer" + n)}});
+    stepObjects.push_back({{"id", "step" + n}, {"name", "Step" + n}, {"active", false},
+                           {"children", json::array({{{"id", "pointer" + n}, {"name", "Pointer"}}})}});
+  }
+  json handler = {{"tutorial", list},
+                  {"fadeImage", idRef("fade")},
+                  {"ref_LeanMultiUpdate", idRef("drag")},
+                  {"ref_LeanPitchYaw", idRef("pitchYaw")},
+                  {"startPanel", idRef("start")},
+                  {"endPanel", idRef("end")},
+                  {"loadingPanel", idRef("loading")}};
+  if (withEnemy) {
+    handler["enemy"] = idRef("enemy");
+    handler["enemyPos"] = idRef("mark");
+  }
+  json scene = {{"objects", json::array({
+      {{"name", "Registry"}, {"components", json::array({{{"type", "GameController"}}, {{"type", "HomeLoading"}}})}},
+      {{"name", "Player"}, {"components", json::array({{{"type", "PlayerController"}}})}},
+      {{"id", "tutorial"}, {"name", "Tutorial"}, {"active", false},
+       {"components", json::array({{{"type", "TutorialHandler"}, {"fields", handler}}})}},
+      {{"name", "Starter"},
+       {"components", json::array({{{"type", "TutorialStart"}, {"fields", {{"tutorialHandler", idRef("tutorial")}}}}})}},
+      {{"name", "CameraPivot"},
+       {"components", json::array({{{"type", "PitchYaw"}, {"id", "pitchYaw"}, {"fields", {{"yaw", -135}}}},
+                                    {{"type", "DragUpdate"}, {"id", "drag"}, {"enabled", false},
+                                     {"fields", {{"target", idRef("pitchYaw")}}}}})}},
+      {{"name", "Canvas"},
+       {"children", json::array({
+           {{"id", "start"}, {"name", "StartPanel"}},
+           {{"id", "end"}, {"name", "EndPanel"}, {"active", false},
+            {"components", json::array({{{"type", "TutorialWinAnalytics"}}})}},
+           {{"id", "fail"}, {"name", "FailPanel"}, {"active", false},
+            {"components", json::array({{{"type", "TutorialFailAnalytics"}}})}},
+           {{"id", "loading"}, {"name", "LoadingPanel"}, {"active", false}},
+           {{"id", "fade"}, {"name", "Fade"}, {"active", false},
+            {"components", json::array({{{"type", "Image"}}, {{"type", "FadeOut"}, {"fields", {{"duration", 0.5}}}}})}},
+       })}},
+      {{"id", "enemy"}, {"name", "Enemy"}, {"active", false}},
+      {{"id", "mark"}, {"name", "EnemyMark"}, {"position", {3, 0, 4}}, {"rotation", {{"euler", {0, 90, 0}}}}},
+      {{"name", "Steps"}, {"children", stepObjects}},
+  })}};
+  return scene.dump();
+}
+
+class TutorialHandlerTest : public LoadingTest {
+ protected:
+  void openTutorial(int steps = 8, bool withEnemy = true) {
+    open("Tutorial", tutorialScene(steps, withEnemy));
+    handler = engine.findFirst<TutorialHandler>();
+    player = engine.findFirst<PlayerController>();
+    pitchYaw = engine.findFirst<PitchYaw>();
+    drag = engine.findFirst<DragUpdate>();
+    ASSERT_TRUE(handler && player && pitchYaw && drag);
+  }
+  bool shown(const std::string& path) { return find(path).activeInHierarchy(); }
+  // The step's own objects and pointer, as the player sees them.
+  bool stepShown(int i) { return shown("Steps/Step" + std::to_string(i)); }
+  bool pointerShown(int i) { return shown("Steps/Step" + std::to_string(i) + "/Pointer"); }
+  // Reports the current step done and runs its delay out.
+  void advance(float delay = 1.5f) {
+    handler->UpdateTutorialState(delay);
+    run(delay);
+  }
+
+  TutorialHandler* handler = nullptr;
+  PlayerController* player = nullptr;
+  PitchYaw* pitchYaw = nullptr;
+  DragUpdate* drag = nullptr;
+};
+
+TEST_F(TutorialHandlerTest, StartShowsTheFirstStepAndPutsThePlayerInTutorialMode) {
+  openTutorial();
+  EXPECT_TRUE(shown("Tutorial")) << "TutorialStart switched the handler on";
+  EXPECT_EQ(GameController::instance->ref_TutorialHandler.get(), handler);
+  EXPECT_TRUE(shown("Canvas/StartPanel"));
+  EXPECT_FALSE(stepShown(0));
+  EXPECT_FALSE(player->isTutorial);
+
+  handler->TutorialStart();
+  EXPECT_FALSE(shown("Canvas/StartPanel"));
+  EXPECT_TRUE(stepShown(0));
+  EXPECT_TRUE(pointerShown(0));
+  EXPECT_FALSE(stepShown(1));
+  EXPECT_TRUE(player->isTutorial);
+  EXPECT_EQ(handler->tutorialIndex, 0);
+}
+
+TEST_F(TutorialHandlerTest, AReportHidesThePointerAtOnceAndChangesTheStepAfterItsDelay) {
+  openTutorial();
+  handler->TutorialStart();
+  handler->UpdateTutorialState(2.0f);
+  EXPECT_FALSE(pointerShown(0));
+  EXPECT_TRUE(stepShown(0));
+  run(2.0 - kFrame);
+  EXPECT_EQ(handler->tutorialIndex, 0);
+  EXPECT_FALSE(shown("Canvas/Fade"));
+  frame();
+  EXPECT_EQ(handler->tutorialIndex, 1);
+  EXPECT_FALSE(stepShown(0));
+  EXPECT_TRUE(stepShown(1));
+  EXPECT_TRUE(pointerShown(1));
+  EXPECT_TRUE(shown("Canvas/Fade"));
+  run(0.6);
+  EXPECT_FALSE(shown("Canvas/Fade")) << "the fade clears itself";
+}
+
+TEST_F(TutorialHandlerTest, OnlyStepOneLetsTheCameraBeDraggedAndEveryOtherChangeTurnsItTo45Degrees) {
+  openTutorial();
+  handler->TutorialStart();
+  EXPECT_FALSE(drag->enabled());
+  advance(2.0f);
+  EXPECT_EQ(handler->tutorialIndex, 1);
+  EXPECT_TRUE(drag->enabled());
+  EXPECT_FLOAT_EQ(pitchYaw->yaw, -135) << "step 1 keeps the view where it was";
+  for (int n = 2; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    pitchYaw->setYaw(10);
+    advance();
+    EXPECT_EQ(handler->tutorialIndex, n);
+    EXPECT_FALSE(drag->enabled());
+    EXPECT_FLOAT_EQ(pitchYaw->yaw, 45);
+  }
+}
+
+TEST_F(TutorialHandlerTest, StepsFourAndSevenBringInTheEnemyAndSetTheArmsStepFiveClearsTheHands) {
+  openTutorial();
+  handler->TutorialStart();
+  Object& enemy = find("Enemy");
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    enemy.setActive(false);
+    enemy.transform().setPosition({0, 0, 0});
+    player->leftbuttonpressed = player->rightbuttonpressed = player->lookuppressed = true;
+    player->bendpressed = false;
+    advance();
+    ASSERT_EQ(handler->tutorialIndex, n);
+    const bool enemyStep = n == 4 || n == 7;
+    EXPECT_EQ(enemy.activeSelf(), enemyStep);
+    if (enemyStep) {
+      EXPECT_EQ(enemy.transform().position(), (Vec3{3, 0, 4}));
+      EXPECT_NEAR(enemy.transform().forward().x, 1, 1e-5f) << "turned as its mark is";
+    }
+    EXPECT_EQ(player->leftbuttonpressed, !(enemyStep || n == 5));
+    EXPECT_EQ(player->rightbuttonpressed, !(enemyStep || n == 5));
+    EXPECT_EQ(player->bendpressed, enemyStep);
+    EXPECT_EQ(player->lookuppressed, !enemyStep);
+  }
+}
+
+TEST_F(TutorialHandlerTest, ReportsCloseTogetherRunSideBySideAndEachMovesOneStep) {
+  openTutorial();
+  handler->TutorialStart();
+  handler->UpdateTutorialState(1.5f);
+  run(0.5);
+  handler->UpdateTutorialState(1.5f);  // still step 0: its pointer again
+  EXPECT_FALSE(pointerShown(0));
+  run(1.0);
+  EXPECT_EQ(handler->tutorialIndex, 1);
+  EXPECT_TRUE(pointerShown(1)) << "the second report started on step 0";
+  run(0.5);
+  EXPECT_EQ(handler->tutorialIndex, 2);
+  EXPECT_FALSE(stepShown(1));
+  EXPECT_TRUE(stepShown(2));
+}
+
+TEST_F(TutorialHandlerTest, TheReportAtTheLastStepShowsTheEndPanelWhoseButtonGoesBackToTheMenu) {
+  openTutorial();
+  target("Menu");
+  handler->TutorialStart();
+  for (int i = 0; i < 7; ++i) advance();
+  ASSERT_EQ(handler->tutorialIndex, 7);
+  EXPECT_FALSE(shown("Canvas/EndPanel"));
+  EXPECT_TRUE(analytics.names().empty());
+  advance();
+  EXPECT_EQ(handler->tutorialIndex, 7) << "the last report changes no step";
+  EXPECT_TRUE(stepShown(7));
+  EXPECT_TRUE(shown("Canvas/EndPanel"));
+  EXPECT_EQ(analytics.names(), std::vector<std::string>{"Tutorial_Win"});
+  EXPECT_FALSE(store->getInt("Tutorial", -1) != -1) << "nothing is stored before the end button";
+
+  handler->TutorialEnd();
+  EXPECT_EQ(GlobalValues::Tutorial(), 1);
+  EXPECT_EQ(GlobalValues::tutorialComplte, 1);
+  EXPECT_FALSE(shown("Canvas/EndPanel"));
+  EXPECT_TRUE(shown("Canvas/LoadingPanel"));
+  EXPECT_TRUE(HomeLoading::instance->isLoading);
+  const double loadedAt = runUntil([&] { return sceneName() == "Menu"; }, 5);
+  EXPECT_NEAR(loadedAt, 3, kFrame + 1e-6);
+}
+
+TEST_F(TutorialHandlerTest, LeavingInTheMiddleStoresNothingAndTheNextOpeningStartsAtStepZero) {
+  openTutorial();
+  handler->TutorialStart();
+  for (int i = 0; i < 3; ++i) advance();
+  ASSERT_EQ(handler->tutorialIndex, 3);
+  openTutorial();
+  EXPECT_EQ(handler->tutorialIndex, 0);
+  EXPECT_FALSE(store->getInt("Tutorial", -1) != -1);
+  EXPECT_EQ(GlobalValues::Tutorial(), 0);
+}
+
+TEST_F(TutorialHandlerTest, TheFailObjectLogsEachTimeItShows) {
+  openTutorial();
+  for (int i = 0; i < 2; ++i) {
+    find("Canvas/FailPanel").setActive(true);
+    find("Canvas/FailPanel").setActive(false);
+  }
+  EXPECT_EQ(analytics.names(), (std::vector<std::string>{"Tutorial_Fail", "Tutorial_Fail"}));
+}
+
+TEST_F(TutorialHandlerTest, MissingSceneDataIsReportedAndTheSequenceGoesOn) {
+  openTutorial(5, /*withEnemy=*/false);
+  handler->TutorialStart();
+  for (int i = 0; i < 4; ++i) advance();
+  EXPECT_EQ(handler->tutorialIndex, 4);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "TutorialHandler Tutorial: enemy and enemyPos are needed at step 4"));
+  EXPECT_TRUE(player->bendpressed) << "the arms are still set";
+  advance();
+  EXPECT_TRUE(shown("Canvas/EndPanel"));
+
+  // No steps at all: the start says so, and a report goes straight to the end panel.
+  openTutorial(0);
+  handler->TutorialStart();
+  EXPECT_TRUE(log.contains(LogLevel::Error, "TutorialHandler Tutorial: there is no step 0 (the list has 0)"));
+  EXPECT_TRUE(player->isTutorial);
+  advance();
+  EXPECT_TRUE(shown("Canvas/EndPanel"));
+}
+
+}  // namespace
+}  // namespace rr
