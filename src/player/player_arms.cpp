@@ -1,6 +1,7 @@
 // The arm buttons of the mode-1 player (reach, bend, look up, release, attack) and its
-// ledge-climb step. The buttons only change flags and throw what a hand lets go of; the
-// hands themselves grab and let go in their own steps (hand_controller.cpp).
+// ledge-climb step. The buttons change flags and throw what a hand holds, letting go of
+// its hold for the throw; the hands grab, and clear what they held, in their own steps
+// (hand_controller.cpp).
 #include <exception>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "gameflow/gameplay_ui_handler.h"
 #include "physics/rigid_body.h"
 #include "player/hand_controller.h"
+#include "player/hand_grip.h"
 #include "player/ledge_climb.h"
 #include "player/player_controller.h"
 #include "ui/button.h"
@@ -102,7 +104,12 @@ void showGrabSprite(const PlayerController& p, const Arm& arm) {
 bool toggleArm(PlayerController& p, const Arm& arm) {
   bool& pressed = p.*arm.pressed;
   if (pressed) {
-    if (RigidBody* held = heldBody(p, arm)) throwHeld(*held);
+    if (RigidBody* held = heldBody(p, arm)) {
+      // Let go before the kick: a hold still in place at the next physics step would take
+      // the throw's velocity back out of the held body.
+      hand_grip::release(*(p.*arm.hand));
+      throwHeld(*held);
+    }
     showGrabSprite(p, arm);
     pressed = false;  // the hand lets go in its next frame
   } else {

@@ -94,11 +94,12 @@ TEST_F(HandsTest, AnArmThatIsOnHoldsWhatItsHandTouchesUntilSwitchedOffThenThrows
   EXPECT_TRUE(left().hasJoint) << "the hand lets go in its own step";
   EXPECT_EQ(sprite("GrabLeft"), "ui/hand_left.png");
 
+  ASSERT_NE(hold(left()), nullptr);
+  EXPECT_EQ(hold(left())->breakForce, 0.0f) << "let go before the kick";
   frame();
   EXPECT_FALSE(left().hasJoint);
   EXPECT_FALSE(left().GrabbedObject);
-  ASSERT_NE(hold(left()), nullptr);
-  EXPECT_EQ(hold(left())->breakForce, 0.0f);
+  EXPECT_EQ(hold(left()), nullptr) << "the physics step removed the hold before stepping";
   frame();
   EXPECT_EQ(hold(left()), nullptr) << "the physics step removed the hold";
   EXPECT_EQ(errors(), 0u) << ::testing::PrintToString(log_.texts());

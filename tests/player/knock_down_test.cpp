@@ -33,8 +33,7 @@ TEST_F(PlayerLevel, ASensorHitAboveTwentyKnocksDownAndAtTwentyDoesNot) {
   for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveOff);
 }
 
-// A heavy crate thrown at the head: the hit itself is what makes the head fast. (Much
-// faster and the crate passes through the head between two steps.)
+// A heavy crate thrown at the head: the hit itself is what makes the head fast.
 constexpr const char* kCrate = R"({"name": "Crate", "position": [0, 1.7, -0.7],
    "components": [{"type": "RigidBody", "fields": {"mass": 80, "useGravity": false}},
                   {"type": "BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}}]})";

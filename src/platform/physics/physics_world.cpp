@@ -9,6 +9,7 @@
 #include "physics/collider.h"
 #include "physics/configurable_joint.h"
 #include "physics/contact.h"
+#include "physics/continuous_world.h"
 #include "physics/fixed_joint.h"
 #include "physics/physics.h"
 #include "physics/rigid_body.h"
@@ -79,7 +80,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   m.dispatcher = std::make_unique<btCollisionDispatcher>(m.config.get());
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
+  m.world = std::make_unique<ContinuousWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
                                                       m.config.get());
   m.world->setGravity(m.gravity);
   m.world->getSolverInfo().m_numIterations = 20;

@@ -185,4 +185,60 @@ TEST_F(ContactTest, CallbacksMayDestroyAndSwitchOffWhatTheyTouch) {
   steps(5);  // nothing left dangling
 }
 
+// Bodies are compounds of their colliders; each one that would cross its own thickness in
+// a step stops where it first meets something and hits it at the next step.
+TEST_F(ContactTest, AFastBodyHitsWhatItWouldCrossInOneStep) {
+  struct Case {
+    const char* what;
+    bool wallMoves, wallIsTrigger;
+  };
+  const Case cases[] = {{"a thin static wall", false, false}, {"a thin free plank", true, false}, {"a trigger", false, true}};
+  std::vector<std::string> logs[3];
+  RigidBody* shots[3];
+  RigidBody* planks[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const Case& c = cases[k];
+    const float x = 3.0f * k;  // side by side, apart
+    Object* wall = Object::create(std::string("Wall") + c.what);
+    wall->transform().setPosition({x, 0, 3});
+    auto* shape = wall->addComponent<BoxCollider>();
+    shape->size = {1, 1, 0.04f};
+    shape->isTrigger = c.wallIsTrigger;
+    if (c.wallMoves) {
+      planks[k] = wall->addComponent<RigidBody>();
+      planks[k]->useGravity = false;
+    }
+    shots[k] = box({x, 0, 0}, 1, {0.1f, 0.1f, 0.1f}, "Shot");
+    shots[k]->object().addComponent<EventLog>()->sink = &logs[k];
+    shots[k]->useGravity = false;
+    shots[k]->setVelocity({0, 0, 60});  // 1.2 m a step
+  }
+  steps(10);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].what);
+    if (cases[k].wallIsTrigger) {
+      EXPECT_GT(shots[k]->position().z, 5) << "a trigger stops nothing";
+      continue;
+    }
+    ASSERT_FALSE(logs[k].empty());
+    EXPECT_EQ(logs[k][0], std::string("Shot enter Wall") + cases[k].what);
+    if (planks[k])
+      EXPECT_GT(planks[k]->velocity().z, 20) << "the plank took the hit";
+    else
+      EXPECT_LT(shots[k]->position().z, 3) << "stopped in front of the wall";
+  }
+}
+
+TEST_F(ContactTest, BodiesFlyingTogetherDoNotStopEachOther) {
+  RigidBody* lead = box({0, 0, 0.3f}, 1, {0.1f, 0.1f, 0.1f}, "Lead");
+  RigidBody* follower = box({0, 0, 0}, 1, {0.1f, 0.1f, 0.1f}, "Follower");
+  for (RigidBody* b : {lead, follower}) {
+    b->useGravity = false;
+    b->setVelocity({0, 0, 30});
+  }
+  steps(5);
+  EXPECT_NEAR(follower->position().z, 3.0f, 0.01f);
+  EXPECT_NEAR(lead->position().z, 3.3f, 0.01f);
+}
+
 }  // namespace rr::test

@@ -1,0 +1,148 @@
+// The real humanoid as a player feels it, measured on the prefab and the physics world:
+// a person's weight and its split, the throw, and hard or fast hits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hand_test_support.h"
+#include "physics/box_collider.h"
+#include "physics/contact.h"
+#include "physics/rigid_body.h"
+#include "player/hand_controller.h"
+#include "scene/layers.h"
+
+namespace rr {
+
+// Remembers what its object touched, and where it first did.
+class HitRecorder : public Component {
+ public:
+  std::vector<std::string> touched;
+  Vec3 firstPoint;
+  void onContactEnter(const Contact& c) override {
+    if (touched.empty() && !c.points.empty()) firstPoint = c.points.front().point;
+    touched.push_back(c.otherObject->name());
+  }
+};
+
+namespace {
+
+class HumanoidFeel : public testing::HandsLevel {
+ protected:
+  Object* limb(const std::string& path) { return find("Player/Ragdoll/Hips" + (path.empty() ? "" : "/" + path)); }
+  float massOf(const std::string& path) { return limb(path)->getComponent<RigidBody>()->mass; }
+
+  // A box of `mass` kg and `size` m flying at `velocity`, gravity off, on the World layer.
+  RigidBody* shot(const std::string& name, Vec3 at, Vec3 velocity, float mass, float size) {
+    RigidBody* b = box(name, at, false, "Untagged");
+    b->mass = mass;
+    b->useGravity = false;
+    b->getComponent<BoxCollider>()->size = Vec3{size, size, size};
+    b->setVelocity(velocity);
+    return b;
+  }
+};
+
+struct Share {
+  const char* what;
+  std::vector<const char*> limbs;
+  float low, high;  // fraction of the whole body
+};
+
+TEST_F(HumanoidFeel, WeighsAsAPersonSplitAsAPersonIs) {
+  load();
+  float total = root_->mass;
+  for (const auto& joint : player_->ragdollParts) total += joint->getComponent<RigidBody>()->mass;
+  EXPECT_GE(total, 70);
+  EXPECT_LE(total, 90);
+  const Share shares[] = {
+      {"head", {"Spine/Chest/Head"}, 0.06f, 0.09f},
+      {"trunk", {"", "Spine", "Spine/Chest"}, 0.45f, 0.55f},
+      {"an upper arm", {"Spine/Chest/UpperArmL"}, 0.024f, 0.033f},
+      {"a forearm", {"Spine/Chest/UpperArmL/LowerArmL"}, 0.013f, 0.02f},
+      {"a hand", {"Spine/Chest/UpperArmL/LowerArmL/HandL"}, 0.005f, 0.008f},
+      {"a thigh", {"UpperLegL"}, 0.09f, 0.12f},
+      {"a shank", {"UpperLegL/LowerLegL"}, 0.04f, 0.05f},
+      {"a foot", {"UpperLegL/LowerLegL/FootL"}, 0.013f, 0.017f},
+  };
+  for (const Share& s : shares) {
+    SCOPED_TRACE(s.what);
+    float m = 0;
+    for (const char* path : s.limbs) m += massOf(path);
+    EXPECT_GE(m / total, s.low);
+    EXPECT_LE(m / total, s.high);
+  }
+  // Left and right weigh the same.
+  for (const char* side : {"Spine/Chest/UpperArm", "Spine/Chest/UpperArm?/LowerArm", "UpperLeg", "UpperLeg?/LowerLeg"}) {
+    std::string left = side, right = side;
+    for (char& c : left) c = c == '?' ? 'L' : c;
+    for (char& c : right) c = c == '?' ? 'R' : c;
+    EXPECT_EQ(massOf(left + "L"), massOf(right + "R")) << side;
+  }
+}
+
+// A 1 kg box held in the left hand, turned so that the throw sends it ahead of the body
+// and down: the hold is gone before the kick acts, so the box keeps it.
+TEST_F(HumanoidFeel, AThrownBoxFliesWithItsKickAndLandsAhead) {
+  load();
+  player_->LeftButtonPressed();
+  run(0.3);
+  RigidBody* crate = box("Crate", at(left()), false);
+  crate->mass = 1;
+  crate->transform().setRotation(Quat::euler(0, 180, 0));
+  run(0.3);
+  ASSERT_TRUE(left().hasJoint);
+  ASSERT_EQ(left().GrabbedObject.get(), crate);
+
+  const Vec3 from = crate->position();
+  const Vec3 kick = (crate->transform().forward() * -60 + crate->transform().up() * -20) / crate->mass;
+  player_->LeftButtonPressed();
+  frame();
+  frame();
+  // Two physics steps later: all of the kick but what gravity took.
+  EXPECT_GT(crate->velocity().length(), 0.95f * kick.length());
+  EXPECT_GT(dot(crate->velocity().normalized(), kick.normalized()), 0.99f);
+
+  // Where it first comes down: where a free flight with the kick from the hand meets the
+  // floor (the box's centre 5 cm up), some 4.4 m ahead.
+  const float g = 9.81f, vy = kick.y, fall = from.y - 0.05f;
+  const float t = (vy + std::sqrt(vy * vy + 2 * g * fall)) / g;
+  auto* recorder = crate->object().addComponent<HitRecorder>();
+  for (int i = 0; i < 50 && recorder->touched.empty(); ++i) frame();
+  ASSERT_EQ(recorder->touched, std::vector<std::string>{"Floor"});
+  const Vec3 to = recorder->firstPoint;
+  EXPECT_NEAR(to.z - from.z, kick.z * t, 0.15f);
+  EXPECT_NEAR(to.x - from.x, kick.x * t, 0.15f);
+  EXPECT_GT(to.z - from.z, 4.0f);
+}
+
+// A small light box fired at each part of the body at 60 m/s, 1.2 m a step, thinner than
+// every limb it is fired at: it hits the limb and loses its speed there.
+TEST_F(HumanoidFeel, NothingPassesThroughALimbAtSixtyMetresASecond) {
+  struct Target {
+    const char* limb;
+    Vec3 aim;  // from the limb's object
+  };
+  const Target targets[] = {
+      {"Spine/Chest", {0, 0.08f, 0}}, {"Spine/Chest/Head", {0, 0.1f, 0}}, {"", {0.1f, 0, 0}},
+      {"UpperLegL", {0, -0.2f, 0}},    {"UpperLegL/LowerLegL", {0, -0.2f, 0}},
+      {"Spine/Chest/UpperArmR/LowerArmR", {0, -0.13f, 0}},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.limb);
+    load();
+    run(0.5);
+    Object* target = limb(t.limb);
+    const Vec3 aim = target->transform().position() + target->transform().rotation() * t.aim;
+    RigidBody* b = shot("Shot", aim + Vec3{0, 0, -3}, {0, 0, 60}, 0.5f, 0.06f);
+    auto* recorder = b->object().addComponent<HitRecorder>();
+    run(0.2);
+    EXPECT_NE(std::find(recorder->touched.begin(), recorder->touched.end(), target->name()), recorder->touched.end())
+        << "touched " << ::testing::PrintToString(recorder->touched);
+    EXPECT_LT(b->velocity().z, 30) << "it kept its speed";
+  }
+}
+
+}  // namespace
+}  // namespace rr
