@@ -70,8 +70,9 @@ bool PlayerController::jumpAllowed() const { return ar::jumpAllowed(*this); }
 
 void PlayerController::startJump() { ar::startJump(*this); }
 
+// Relative to the scene's current main camera, which need not be the one in `mainCamera`.
 void PlayerController::PlayerMovement() {
-  Camera* camera = mainCamera.get();
+  Camera* camera = Camera::main();
   RigidBody* body = physicsBody.get();
   if (!camera || !body) return;
   const float h = ar::stick("Horizontal");

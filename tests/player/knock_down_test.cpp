@@ -69,5 +69,47 @@ TEST_F(PlayerLevel, AKnockedDownBodyGetsUpOnceItTouchesTheGround) {
   EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveOnController);
 }
 
+// A knock-down while the get-up routine runs makes the body limp again and lets the next
+// contact start a second routine; both run to their ends, each applying its steps in turn,
+// and the body stands once the later one is done.
+TEST_F(PlayerLevel, AKnockDownDuringAGetUpStartsASecondRoutineAndBothRunToTheirEnds) {
+  load();
+  run(0.2);
+  player_->KnockDown();
+  for (int i = 0; i < 100 && !player_->cooledDown; ++i) frame();
+  ASSERT_TRUE(player_->cooledDown) << "the first routine started";
+  frame();
+  frame();  // the first routine is at its third step
+  ASSERT_TRUE(player_->ragdollMode);
+
+  player_->KnockDown();
+  EXPECT_TRUE(player_->ragdollMode);
+  EXPECT_FALSE(player_->cooledDown);
+  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveOff);
+  for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveOff);
+  player_->PlayerGetUp();  // what the next balance contact does
+  EXPECT_TRUE(player_->cooledDown);
+
+  // The first routine ends four frames later, just before the second takes its fifth step.
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_FALSE(player_->ragdollMode) << "the first routine's end";
+  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveMedium) << "the second routine goes on";
+  for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveMedium);
+  frame();
+  EXPECT_FALSE(player_->inAir) << "landed in between";
+  for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveHigh);
+  frame();
+  EXPECT_FALSE(player_->ragdollMode);
+  for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveOnRagdoll);
+
+  // Having landed already, the root keeps the second routine's strong drive.
+  run(3.0);
+  EXPECT_FALSE(player_->ragdollMode);
+  EXPECT_FALSE(player_->inAir);
+  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveHigh);
+  EXPECT_LT(tiltDegrees(), 15);
+  EXPECT_GT(rootPosition().y, 0.8f) << "standing again";
+}
+
 }  // namespace
 }  // namespace rr

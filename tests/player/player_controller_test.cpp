@@ -12,6 +12,7 @@
 #include "physics/physics.h"
 #include "player/hand_controller.h"
 #include "player_test_support.h"
+#include "render/camera.h"
 #include "scene/reflection.h"
 
 namespace rr {
@@ -199,6 +200,72 @@ TEST_F(PlayerLevel, TurnsToTheCameraAndWalksWhereItLooks) {
   Vec3 moved = rootPosition() - from;
   moved.y = 0;
   EXPECT_GT(dot(moved.normalized(), Vec3::right()), 0.97f);
+}
+
+// Ground movement follows the scene's current main camera, whether or not `mainCamera`
+// names it: here the one named is switched off and another, looking along +X, is main.
+TEST_F(PlayerLevel, WalksRelativeToTheCurrentMainCameraEvenWithoutMainCameraSet) {
+  for (bool unset : {true, false}) {
+    SCOPED_TRACE(unset ? "mainCamera unset" : "mainCamera names a camera switched off");
+    load("[0, 0, 0]", R"({"name": "SideCamera", "tag": "MainCamera", "position": [-6, 2, 0],
+                         "rotation": {"euler": [8, 90, 0]}, "components": [{"type": "Camera"}]})");
+    Camera* named = find("Camera")->getComponent<Camera>();
+    if (unset) {
+      player_->mainCamera = nullptr;
+      named->object().setActive(false);
+    } else {
+      named->setEnabled(false);
+    }
+    ASSERT_EQ(Camera::main(), find("SideCamera")->getComponent<Camera>());
+    stick(0, 1);
+    run(0.5);
+    const Vec3 from = rootPosition();
+    run(0.5);
+    Vec3 moved = rootPosition() - from;
+    moved.y = 0;
+    EXPECT_GT(moved.length(), 2.0f) << "it walks";
+    EXPECT_GT(dot(moved.normalized(), Vec3::right()), 0.97f);
+    stick(0, 0);
+  }
+}
+
+// In the air the stick pushes the body with a force of moveSpeed x 50 along its own facing:
+// with nothing else pushing sideways, the whole body's horizontal momentum grows by it.
+TEST_F(PlayerLevel, AirMovementPushesTheWholeBodyWithMoveSpeedTimesFifty) {
+  struct Push {
+    const char* what;
+    float h, v;
+    Vec3 along;
+  };
+  for (const Push& p : {Push{"forward", 0, 1, Vec3::forward()}, Push{"right", 1, 0, Vec3::right()}}) {
+    SCOPED_TRACE(p.what);
+    load("[0, 20, 0]");
+    frame();
+    ASSERT_TRUE(player_->inAir);
+    auto momentum = [&] {
+      Vec3 sum = root_->velocity() * root_->mass;
+      for (const auto& joint : player_->ragdollParts) {
+        RigidBody* b = joint->getComponent<RigidBody>();
+        sum = sum + b->velocity() * b->mass;
+      }
+      sum.y = 0;
+      return sum;
+    };
+    stick(p.h, p.v);
+    frame();  // the first push, acting over the next physics step
+    const Vec3 before = momentum();
+    float impulse = 0;
+    for (int i = 0; i < 10; ++i) {
+      impulse += player_->moveSpeed * 50 * static_cast<float>(kFrame);
+      frame();
+      ASSERT_TRUE(player_->inAir);
+    }
+    EXPECT_FLOAT_EQ(player_->moveSpeed, p.v > 0 ? 6 : 6 / 1.7f);
+    const Vec3 gained = momentum() - before;
+    EXPECT_NEAR(gained.length(), impulse, 0.03f * impulse);
+    EXPECT_GT(dot(gained.normalized(), p.along), 0.99f);
+    stick(0, 0);
+  }
 }
 
 // A 3 m high block whose edge is 1.5 m in front of the player.
