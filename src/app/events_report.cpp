@@ -15,8 +15,10 @@ namespace rr {
 
 std::vector<FunnelRow> levelFunnel(const std::vector<std::pair<std::string, int64_t>>& counts) {
   // The start names differ by who raises them: the level course's controller writes no
-  // underscore before the level number, the menu a lower-case "start".
+  // underscore before the level number, the menu a lower-case "start", and the scene
+  // loader names no mode (it only leads into the enemy arena, whose names carry a 2).
   static const std::regex start(R"(M_(\d{1,6})_(?:L(\d{1,6})_Start|L_(\d{1,6})_start))");
+  static const std::regex loaderStart(R"(Level_Start_(\d{1,6}))");
   static const std::regex end(R"(M_(\d{1,6})_L_(\d{1,6})_(Win|Fail))");
   std::map<std::pair<int, int>, FunnelRow> rows;
   FunnelRow tutorial;
@@ -31,12 +33,18 @@ std::vector<FunnelRow> levelFunnel(const std::vector<std::pair<std::string, int6
     std::smatch m;
     if (std::regex_match(name, m, start)) {
       row(m[1], m[2].matched ? m[2].str() : m[3].str()).starts += count;
+    } else if (std::regex_match(name, m, loaderStart)) {
+      row("2", m[1]).starts += count;
     } else if (std::regex_match(name, m, end)) {
       FunnelRow& r = row(m[1], m[2]);
       (m[3] == "Win" ? r.wins : r.fails) += count;
-    } else if (name == "Tutorial_Started" || name == "Tutorial_Win" || name == "Tutorial_Fail") {
+    } else if (name == "Tutorial_Start" || name == "Tutorial_Started") {
+      // The menu's and the scene loader's: each way into the tutorial raises one of them.
       anyTutorial = true;
-      (name == "Tutorial_Started" ? tutorial.starts : name == "Tutorial_Win" ? tutorial.wins : tutorial.fails) += count;
+      tutorial.starts += count;
+    } else if (name == "Tutorial_Win" || name == "Tutorial_Fail") {
+      anyTutorial = true;
+      (name == "Tutorial_Win" ? tutorial.wins : tutorial.fails) += count;
     }
   }
   std::vector<FunnelRow> out;

@@ -18,9 +18,10 @@ struct FunnelRow {
   bool operator==(const FunnelRow&) const = default;
 };
 
-// From counts per event name: "M_<mode>_L<n>_Start" and "M_<mode>_L_<n>_start" start a
-// level, "M_<mode>_L_<n>_Win" and "..._Fail" end it; Tutorial_Started, Tutorial_Win and
-// Tutorial_Fail make the tutorial's row (first). Sorted by mode, then level.
+// From counts per event name: "M_<mode>_L<n>_Start", "M_<mode>_L_<n>_start" and
+// "Level_Start_<n>" (mode 2) start a level, "M_<mode>_L_<n>_Win" and "..._Fail" end it;
+// Tutorial_Start, Tutorial_Started, Tutorial_Win and Tutorial_Fail make the tutorial's row
+// (first). Sorted by mode, then level.
 std::vector<FunnelRow> levelFunnel(const std::vector<std::pair<std::string, int64_t>>& counts);
 
 // Reads `<dataDir>/events.db` without changing it. 0 on success, 1 when there is no

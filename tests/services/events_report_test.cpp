@@ -35,12 +35,16 @@ TEST(EventsReport, FunnelFromTheGamesEventNames) {
       {"M_1_L3_Start", 4},  {"M_1_L_3_Win", 1},    {"M_1_L_3_Fail", 2},      {"M_2_L_12_start", 3},
       {"M_2_L_12_Win", 1},  {"M_1_L_3_Start", 9},  {"M_1_L3_Win", 9},        {"Level_Start_3", 5},
       {"Tutorial_Started", 2}, {"Tutorial_Fail", 1}, {"M_1_Home", 7},       {"M2_L_3_Restart", 1},
-      {"M_1_L1_Start", 1},
+      {"M_1_L1_Start", 1},     {"Tutorial_Start", 6}, {"Level_Start_12", 2}, {"Level_Start", 4},
+      {"Mode_Selected", 3},
   };
-  EXPECT_EQ(levelFunnel(counts), (std::vector<FunnelRow>{{0, 0, 2, 0, 1},
+  // The menu's and the scene loader's starts add to the same rows: the loader's level
+  // starts are the enemy arena's (mode 2 in the names).
+  EXPECT_EQ(levelFunnel(counts), (std::vector<FunnelRow>{{0, 0, 8, 0, 1},
                                                          {1, 1, 1, 0, 0},
                                                          {1, 3, 4, 1, 2},
-                                                         {2, 12, 3, 1, 0}}));
+                                                         {2, 3, 5, 0, 0},
+                                                         {2, 12, 5, 1, 0}}));
 }
 
 TEST(EventsReport, CountsAndFunnelFromTheLogInTheDataFolder) {
