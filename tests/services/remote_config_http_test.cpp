@@ -49,10 +49,13 @@ class App {
     services->addComponent<AnalyticsManager>()->analyticsEnvironment = AnalyticsEnvironment::Release;
     services->addComponent<RemoteConfigManager>()->enableRemoteConfigLogs = true;
     controller = services->addComponent<MyRemoteConfigController>();
-    RemoteConfigManager::FirebaseRemoteConfigLoadedEvent.add([this](RemoteConfigService* c) { loaded.push_back(c); });
-    RemoteConfigManager::FirebaseRemoteConfigUpdatedEvent.add([this](RemoteConfigService* c) { updated.push_back(c); });
+    loadedId_ = RemoteConfigManager::FirebaseRemoteConfigLoadedEvent.add([this](RemoteConfigService* c) { loaded.push_back(c); });
+    updatedId_ = RemoteConfigManager::FirebaseRemoteConfigUpdatedEvent.add([this](RemoteConfigService* c) { updated.push_back(c); });
   }
   ~App() {
+    // The events are class-wide: a later test raising them must not reach this gone app.
+    RemoteConfigManager::FirebaseRemoteConfigLoadedEvent.remove(loadedId_);
+    RemoteConfigManager::FirebaseRemoteConfigUpdatedEvent.remove(updatedId_);
     engine_.reset();
     RemoteConfigService::setDefaultInstance(nullptr);
     AnalyticsService::setActive(nullptr);
@@ -79,6 +82,7 @@ class App {
   MemoryAnalyticsService analytics_{&queue_};
   std::unique_ptr<DesktopRemoteConfigService> remote_;
   std::unique_ptr<Engine> engine_;
+  uint64_t loadedId_ = 0, updatedId_ = 0;
 };
 
 class RemoteConfigOverHttp : public ::testing::Test {
