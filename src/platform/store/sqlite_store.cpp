@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "../core/log.h"
+#include "net/json_reader.h"
 #include "store/corrupt_file.h"
 
 namespace rr {
@@ -19,24 +21,33 @@ namespace {
 // What to do with a file that failed to open.
 enum class Verdict {
   Ok,
-  Unusable,  // garbage, damaged, wrong layout, unreadable: move it aside and start empty
-  Failed,    // busy, out of memory, no folder: leave the file alone and run from memory
+  Unusable,  // not a database, damaged, another layout: move it aside and start empty
+  Failed,    // out of file handles, I/O, read-only, busy, no folder: leave the file alone,
+             // run from memory and keep trying
 };
+
+using Notes = SqliteStore::Notes;
+
+void write(Notes& notes) {
+  for (auto& [level, text] : notes) Log::write(level, text);
+  notes.clear();
+}
+
+std::string quotedKey(const std::string& key) { return quotedText(key); }
 
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Only what the bytes of the file say is damage. Everything else may pass (a handle freed,
+// a disk remounted), and moving a healthy file aside would hide the player's progress.
 Verdict verdictFor(int rc) {
+  if (rc == SQLITE_IOERR_SHORT_READ) return Verdict::Unusable;  // a file cut short
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
     case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
       return Verdict::Unusable;
     default:
       return Verdict::Failed;
@@ -92,7 +103,7 @@ bool layoutMatches(sqlite3* db, int& rc) {
   return columns == std::vector<std::pair<std::string, int>>{{"key", 1}, {"value", 0}};
 }
 
-OpenResult load(sqlite3* db, std::map<std::string, StoreValue>& values, const std::string& path) {
+OpenResult load(sqlite3* db, std::map<std::string, StoreValue>& values, const std::string& path, Notes& notes) {
   Statement s;
   int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &s.stmt, nullptr);
   if (rc != SQLITE_OK) return fail(db, rc, "could not be read");
@@ -120,15 +131,15 @@ OpenResult load(sqlite3* db, std::map<std::string, StoreValue>& values, const st
         break;
     }
     // Left in the file untouched; it reads as absent until the game writes the key again.
-    Log::warning("store: " + path + ": ignoring the value of \"" + key +
-                 "\", it is neither a 32-bit integer nor text");
+    notes.push_back({LogLevel::Warning, "store: " + path + ": ignoring the value of " + quotedKey(key) +
+                                            ", it is neither a 32-bit integer nor text"});
   }
   if (rc != SQLITE_DONE) return fail(db, rc, "could not be read");
   return {};
 }
 
-OpenResult openDatabase(const std::string& path, sqlite3*& db,
-                        std::map<std::string, StoreValue>& values) {
+OpenResult openDatabase(const std::string& path, sqlite3*& db, std::map<std::string, StoreValue>& values,
+                        Notes& notes) {
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
   bool existed = fs::exists(status);
@@ -145,8 +156,9 @@ OpenResult openDatabase(const std::string& path, sqlite3*& db,
     return r;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
-  if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "cannot be written"};
+  // Never wait for another process on the frame's path: a blocked write is retried later.
+  sqlite3_busy_timeout(db, 0);
+  if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Failed, "cannot be written"};
 
   std::vector<std::string> check;
   rc = query(db, "PRAGMA quick_check", check);
@@ -171,8 +183,8 @@ OpenResult openDatabase(const std::string& path, sqlite3*& db,
   rc = query(db, "PRAGMA journal_mode = WAL", mode);
   if (rc != SQLITE_OK) return fail(db, rc, "could not be set up");
   if (mode != std::vector<std::string>{"wal"})
-    Log::warning("store: " + path + ": write-ahead log unavailable, using journal mode " +
-                 (mode.empty() ? std::string("?") : mode.front()));
+    notes.push_back({LogLevel::Warning, "store: " + path + ": write-ahead log unavailable, using journal mode " +
+                                            (mode.empty() ? std::string("?") : mode.front())});
   rc = exec(db, "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return fail(db, rc, "could not be set up");
   if (fresh) {
@@ -180,33 +192,68 @@ OpenResult openDatabase(const std::string& path, sqlite3*& db,
     if (rc != SQLITE_OK) return fail(db, rc, "could not be set up");
   }
 
-  return load(db, values, path);
+  return load(db, values, path, notes);
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) { openOrReplace(values_); }
+SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds closeWait)
+    : path_(std::move(path)), closeWait_(closeWait) {
+  std::lock_guard lock(mutex_);
+  Notes notes;
+  openOrReplace(values_, notes);
+  write(notes);
+  if (reopen_) startRetrying();
+}
 
-SqliteStore::~SqliteStore() { close(); }
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (retrier_.joinable()) retrier_.join();
 
-void SqliteStore::close() {
+  // A normal end of the run: what could not be saved yet gets one more, patient, try.
+  std::lock_guard lock(mutex_);
+  write(deferred_);
+  Notes notes;
+  const auto deadline = std::chrono::steady_clock::now() + closeWait_;
+  std::string problem;
+  for (;;) {
+    if (!db_ && reopen_) tryReopen(notes);
+    write(notes);
+    if (db_ && unsaved_.empty()) break;
+    if (db_ && flush(problem)) break;
+    if (!db_ && !reopen_) break;  // memory only for good; said so when it happened
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!db_ && problem.empty()) problem = "the file could not be opened";
+  for (const std::string& key : unsaved_)
+    Log::error("store: " + quotedKey(key) + " was not saved to " + path_ + " before the end of the run: " + problem);
+  closeDatabase();
+}
+
+void SqliteStore::closeDatabase() {
   sqlite3_finalize(upsert_);
   upsert_ = nullptr;
   sqlite3_close_v2(db_);  // the last connection folds the log back into the file
   db_ = nullptr;
 }
 
-void SqliteStore::openOrReplace(std::map<std::string, StoreValue>& values) {
-  OpenResult r = openDatabase(path_, db_, values);
+void SqliteStore::openOrReplace(std::map<std::string, StoreValue>& values, Notes& notes) {
+  OpenResult r = openDatabase(path_, db_, values, notes);
   if (r.verdict == Verdict::Unusable) {
-    close();
+    closeDatabase();
     values.clear();
     std::string aside = corruptAsideName(path_);
     std::error_code ec;
     fs::rename(path_, aside, ec);
     if (ec) {
-      Log::error("store: " + path_ + " " + r.problem + " and could not be moved aside (" +
-                 ec.message() + "); keeping values in memory only for this run");
+      notes.push_back({LogLevel::Error, "store: " + path_ + " " + r.problem + " and could not be moved aside (" +
+                                            ec.message() + "); keeping values in memory only for this run"});
+      reopen_ = false;
       return;
     }
     // A log or journal left beside the file belongs to it: keep them paired, and never
@@ -215,24 +262,71 @@ void SqliteStore::openOrReplace(std::map<std::string, StoreValue>& values) {
       std::error_code sec;
       if (fs::exists(fs::symlink_status(path_ + suffix, sec))) fs::rename(path_ + suffix, aside + suffix, sec);
     }
-    Log::error("store: " + path_ + " " + r.problem + "; moved it to " + aside +
-               " and started an empty store");
-    r = openDatabase(path_, db_, values);
+    notes.push_back({LogLevel::Error, "store: " + path_ + " " + r.problem + "; moved it to " + aside +
+                                          " and started an empty store"});
+    r = openDatabase(path_, db_, values, notes);
   }
   if (r.verdict == Verdict::Ok) {
     int rc = sqlite3_prepare_v3(db_,
                                 "INSERT INTO entries (key, value) VALUES (?1, ?2) "
                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                                 -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) {
+      reopen_ = false;
+      return;
+    }
     r = fail(db_, rc, "could not be set up");
   }
-  Log::error("store: " + path_ + " " + r.problem + "; keeping values in memory only for this run");
-  close();
+  closeDatabase();
+  // Nothing was wrong with the file itself: it stays where it is, and is opened again
+  // as soon as that works, with this run's values on top.
+  reopen_ = true;
+  if (!openFailureReported_)
+    notes.push_back({LogLevel::Error, "store: " + path_ + " " + r.problem +
+                                          "; keeping values in memory and trying to open it again"});
+  openFailureReported_ = true;
+}
+
+bool SqliteStore::tryReopen(Notes& notes) {
+  std::map<std::string, StoreValue> found;
+  openOrReplace(found, notes);
+  if (!db_) return false;
+  // This run's values win; each of them still has to reach the file.
+  for (const auto& entry : values_) unsaved_.insert(entry.first);
+  for (auto& [k, v] : found) values_.try_emplace(k, std::move(v));
+  notes.push_back({LogLevel::Info, "store: " + path_ + " is open again"});
+  return true;
+}
+
+void SqliteStore::startRetrying() {
+  if (!retrier_.joinable()) retrier_ = std::thread([this] { retryLoop(); });
+  wake_.notify_all();
+}
+
+// Off the frame's path: blocked writes and a file that would not open are tried again,
+// sooner at first, then about once a second.
+void SqliteStore::retryLoop() {
+  std::unique_lock lock(mutex_);
+  auto pause = std::chrono::milliseconds(20);
+  while (!stopping_) {
+    const bool pending = reopen_ || (db_ && !unsaved_.empty());
+    if (!pending) {
+      pause = std::chrono::milliseconds(20);
+      wake_.wait(lock, [&] { return stopping_ || reopen_ || (db_ && !unsaved_.empty()); });
+      continue;
+    }
+    wake_.wait_for(lock, pause, [&] { return stopping_; });
+    if (stopping_) break;
+    pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+    if (!db_ && reopen_) tryReopen(deferred_);
+    std::string problem;
+    if (db_ && !unsaved_.empty() && flush(problem)) pause = std::chrono::milliseconds(20);
+  }
 }
 
 int32_t SqliteStore::getInt(const std::string& key, int32_t fallback) {
   std::lock_guard lock(mutex_);
+  write(deferred_);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   const int32_t* value = std::get_if<int32_t>(&it->second);
@@ -241,6 +335,7 @@ int32_t SqliteStore::getInt(const std::string& key, int32_t fallback) {
 
 std::string SqliteStore::getString(const std::string& key, const std::string& fallback) {
   std::lock_guard lock(mutex_);
+  write(deferred_);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   const std::string* value = std::get_if<std::string>(&it->second);
@@ -261,6 +356,7 @@ void SqliteStore::setString(const std::string& key, const std::string& value) {
 
 std::vector<StoreEntry> SqliteStore::entries() {
   std::lock_guard lock(mutex_);
+  write(deferred_);
   std::vector<StoreEntry> out;
   out.reserve(values_.size());
   for (const auto& [key, value] : values_) out.push_back({key, value});
@@ -268,22 +364,42 @@ std::vector<StoreEntry> SqliteStore::entries() {
 }
 
 void SqliteStore::save(const std::string& key) {
+  write(deferred_);
   unsaved_.insert(key);
-  if (!db_) return;  // memory only; said so once when opening
+  if (!db_) {
+    if (reopen_) startRetrying();
+    return;  // memory only; said so once when opening
+  }
 
   // Writes to a file unlinked or renamed under us would succeed and vanish with the
   // process, so check first and put everything back at the path.
   int moved = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
     Log::error("store: " + path_ + " was moved or deleted while open; saving every value to a new file there");
-    close();
+    closeDatabase();
+    Notes notes;
     std::map<std::string, StoreValue> found;
-    openOrReplace(found);
+    openOrReplace(found, notes);
+    write(notes);
     for (auto& [k, v] : found) values_.try_emplace(k, std::move(v));  // this run's values win
     for (const auto& entry : values_) unsaved_.insert(entry.first);
-    if (!db_) return;
+    if (!db_) {
+      if (reopen_) startRetrying();
+      return;
+    }
   }
 
+  std::string problem;
+  if (flush(problem)) return;
+  // Another process holds the file, or the disk refused: the value is kept and the
+  // retrying thread writes it as soon as it can.
+  if (warnedBlocked_.insert(key).second)
+    Log::warning("store: could not save " + quotedKey(key) + " to " + path_ + " yet: " + problem +
+                 "; trying again");
+  startRetrying();
+}
+
+bool SqliteStore::flush(std::string& problem) {
   const bool batch = unsaved_.size() > 1;  // earlier failures go with this write
   int rc = batch ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
   for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
@@ -303,16 +419,16 @@ void SqliteStore::save(const std::string& key) {
   }
   if (rc == SQLITE_OK && batch) rc = exec(db_, "COMMIT");
   if (rc != SQLITE_OK) {
-    std::string problem = describe(db_, rc);
+    problem = describe(db_, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     sqlite3_reset(upsert_);
-    Log::error("store: could not save \"" + key + "\" to " + path_ + ": " + problem +
-               "; keeping it in memory");
-    return;
+    return false;
   }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   unsaved_.clear();
+  warnedBlocked_.clear();
+  return true;
 }
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path) {

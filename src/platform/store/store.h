@@ -39,9 +39,11 @@ class Store {
 // Keeps everything in memory: tests and runs without a data folder.
 std::unique_ptr<Store> makeMemoryStore();
 
-// SQLite file at `path`. A file that cannot be opened or fails its integrity check is
-// renamed to `path + ".corrupt-<time>"` with a logged error, and an empty store is
-// started in its place.
+// SQLite file at `path`. A damaged file (not a database, failing its integrity check,
+// another layout) is renamed to `path + ".corrupt-<time>"` with a logged error, and an
+// empty store is started in its place. A file that cannot be opened for a reason that may
+// pass (out of file handles, I/O, read-only) is left alone: the store runs from memory
+// and keeps trying to open it.
 std::unique_ptr<Store> openSqliteStore(const std::string& path);
 
 }  // namespace rr

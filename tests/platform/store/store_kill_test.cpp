@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/store.h"
@@ -60,6 +61,30 @@ bool startWriter(const std::string& path, Child& child) {
   child.out = fds[0];
   if (rc != 0) child.pid = -1;
   return rc == 0;
+}
+
+// Runs the writer to its end with `args`; its standard output and error land in `output`.
+int runWriter(std::vector<std::string> args, std::string& output) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+  args.insert(args.begin(), RR_TOOL_store_writer);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (rc != 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Counts complete lines ("k<i>\n", in order) in what the child printed.
@@ -130,6 +155,30 @@ TEST(SqliteStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
     }
     if (HasFailure()) break;
   }
+}
+
+// Out of file handles is not damage: the player's store stays where it is with all it
+// holds, the run goes on from memory, and what it could not save is named at its end.
+TEST(SqliteStoreKill, OutOfFileHandlesLeavesAHealthyStoreWhereItIs) {
+  const TempDir temp{fs::temp_directory_path() / ("rr-store-fds-" + std::to_string(::getpid()))};
+  fs::create_directories(temp.path);
+  const std::string path = (temp.path / "store.sqlite").string();
+  {
+    auto store = openSqliteStore(path);
+    store->setInt("LevelNumber", 7);
+    store->setString("PlayerProfileName", "Mia");
+  }
+  std::string output;
+  ASSERT_EQ(runWriter({"--open-files", "3", path, "2"}, output), 0) << output;
+  EXPECT_NE(output.find("k0\nk1\n"), std::string::npos) << "the writes returned: " << output;
+  for (const char* key : {"\"k0\" was not saved", "\"k1\" was not saved"})
+    EXPECT_NE(output.find(key), std::string::npos) << output;
+
+  for (const auto& entry : fs::directory_iterator(temp.path))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  auto reopened = openSqliteStore(path);
+  EXPECT_EQ(reopened->getInt("LevelNumber"), 7);
+  EXPECT_EQ(reopened->getString("PlayerProfileName"), "Mia");
 }
 
 }  // namespace

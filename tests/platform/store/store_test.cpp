@@ -9,8 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "platform/core/log.h"
+#include "platform/store/sqlite_store.h"
 
 namespace rr {
 namespace {
@@ -352,30 +354,128 @@ TEST(SqliteStore, FileDeletedWhileOpenIsLoggedAndNothingIsLost) {
   EXPECT_EQ(reopened->getString("name"), "Mia");
 }
 
-TEST(SqliteStore, WriteRefusedWhileLockedIsSavedWithTheNextWrite) {
+// Another connection holding the write lock, as another process of the game would.
+class Locker {
+ public:
+  explicit Locker(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Locker() { release(); }
+  bool locked() const { return locked_; }
+  void release() {
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool locked_ = false;
+};
+
+// What the file holds for `key` right now, read by a connection of its own; -1 when absent.
+int fileValue(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// Waits up to ten seconds for the store's own thread to get `key` into the file.
+bool reachesTheFile(const std::string& path, const std::string& key, int value) {
+  for (int i = 0; i < 1000; ++i) {
+    if (fileValue(path, key) == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool warningMentions(const LogCapture& log, const std::string& text) {
+  for (const LogLine& line : log.lines())
+    if (line.level == LogLevel::Warning && line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(SqliteStore, WriteBlockedByAnotherProcessIsSavedOnceTheLockGoesWithoutAnotherWrite) {
   TempDir dir;
   const std::string path = dir.file("store.db");
   auto store = openSqliteStore(path);
   store->setInt("first", 1);
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Locker other(path);
+  ASSERT_TRUE(other.locked());
   {
     rr::LogCapture log;
     store->setInt("refused", 2);
-    EXPECT_TRUE(errorMentions(log, path));
+    EXPECT_TRUE(warningMentions(log, "could not save \"refused\" to " + path + " yet")) << ::testing::PrintToString(log.texts());
     EXPECT_EQ(store->getInt("refused"), 2);
   }
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-
-  store->setInt("third", 3);
+  other.release();
+  EXPECT_TRUE(reachesTheFile(path, "refused", 2));
+  rr::LogCapture log;
   store.reset();
+  EXPECT_FALSE(anyError(log)) << ::testing::PrintToString(log.texts());
   auto reopened = openSqliteStore(path);
   EXPECT_EQ(reopened->getInt("first"), 1);
   EXPECT_EQ(reopened->getInt("refused"), 2);
-  EXPECT_EQ(reopened->getInt("third"), 3);
+}
+
+// A normal exit tries once more, for a while; what still cannot be saved is named.
+TEST(SqliteStore, TheEndOfTheRunSavesWhatIsPendingOrNamesWhatIsLost) {
+  TempDir dir;
+  const std::string path = dir.file("store.db");
+  {
+    auto store = std::make_unique<SqliteStore>(path, std::chrono::milliseconds(5000));
+    store->setInt("first", 1);
+    auto other = std::make_unique<Locker>(path);
+    store->setInt("late", 2);
+    // Let go of the lock only once the store is closing.
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      other->release();
+    });
+    rr::LogCapture log;
+    store.reset();
+    releaser.join();
+    EXPECT_FALSE(anyError(log)) << ::testing::PrintToString(log.texts());
+  }
+  EXPECT_EQ(fileValue(path, "late"), 2);
+
+  auto store = std::make_unique<SqliteStore>(path, std::chrono::milliseconds(100));
+  Locker other(path);
+  store->setInt("lost", 3);
+  rr::LogCapture log;
+  store.reset();
+  EXPECT_TRUE(errorMentions(log, "store: \"lost\" was not saved to " + path + " before the end of the run"))
+      << ::testing::PrintToString(log.texts());
+}
+
+// A store that cannot be opened for a reason that may pass (here its folder cannot be
+// made yet) runs from memory and keeps trying: the values reach the file once it can.
+TEST(SqliteStore, AStoreThatWouldNotOpenKeepsTryingAndSavesThisRunsValues) {
+  TempDir dir;
+  const std::string blocker = dir.file("data");
+  writeAll(blocker, "a file where the folder should be");
+  const std::string path = blocker + "/store.db";
+  rr::LogCapture log;
+  auto store = openSqliteStore(path);
+  EXPECT_TRUE(errorMentions(log, path));
+  store->setInt("LevelNumber", 3);
+  EXPECT_EQ(store->getInt("LevelNumber"), 3);
+
+  fs::remove(blocker);
+  EXPECT_TRUE(reachesTheFile(path, "LevelNumber", 3)) << "saved without another write";
+  store->setInt("Tutorial", 1);
+  EXPECT_EQ(fileValue(path, "Tutorial"), 1) << "and written at once from then on";
 }
 
 }  // namespace
