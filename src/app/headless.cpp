@@ -117,6 +117,29 @@ class QuietConsole {
   ~QuietConsole() { Log::setConsole(true); }
 };
 
+// After the run the trace is complete; what the game still reports while it shuts down
+// (a value the store could not save) goes to the error stream, not into silence.
+class ShutdownProblems : public LogSink {
+ public:
+  explicit ShutdownProblems(std::ostream& errors) : errors_(errors) {}
+  ~ShutdownProblems() override { stop(); }
+  void start() {
+    Log::addSink(this);
+    on_ = true;
+  }
+  void stop() {
+    if (on_) Log::removeSink(this);
+    on_ = false;
+  }
+  void write(const LogLine& line) override {
+    if (line.level != LogLevel::Info) errors_ << "[" << logLevelName(line.level) << "] " << line.text << "\n";
+  }
+
+ private:
+  std::ostream& errors_;
+  bool on_ = false;
+};
+
 }  // namespace
 
 int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
@@ -130,6 +153,7 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
   if (cl.seed) scenario.seed = *cl.seed;
 
   QuietConsole quiet;
+  ShutdownProblems shutdown(errors);
   HeadlessGame game;
   std::string error;
   if (!game.openAssets(cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir, error)) {
@@ -148,6 +172,11 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
       return 2;
     }
   }
+  std::ostream& trace = cl.trace.empty() ? out : file;
+  // Listening before the data folder and the services open: what they report (a file
+  // moved aside) is in the trace like every later line.
+  ScenarioRunner runner(scenario, game.engine(), game.input(), trace, errors);
+  runner.listen();
   // Only a runnable scenario touches the data folder.
   std::string dataDir = cl.dataDir.empty() ? Application::defaultDataPath() : cl.dataDir;
   if (!game.openData(dataDir, error)) {
@@ -178,9 +207,8 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
         return body != nullptr;
       });
 
-  std::ostream& trace = cl.trace.empty() ? out : file;
-  ScenarioRunner runner(scenario, game.engine(), game.input(), trace, errors);
   int status = runner.run();
+  shutdown.start();
   trace.flush();
   if (!trace) {
     errors << "writing the trace failed\n";

@@ -85,7 +85,16 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, Engine& engine, Scripte
       trace_(trace, engine.clock()),
       resolver_(engine) {}
 
-ScenarioRunner::~ScenarioRunner() { end(); }
+ScenarioRunner::~ScenarioRunner() {
+  end();
+  if (listening_) Log::removeSink(this);
+}
+
+void ScenarioRunner::listen() {
+  if (listening_) return;
+  listening_ = true;
+  Log::addSink(this);
+}
 
 void ScenarioRunner::fail(const std::string& path, const std::string& what) {
   ++failures_;
@@ -94,6 +103,7 @@ void ScenarioRunner::fail(const std::string& path, const std::string& what) {
 }
 
 void ScenarioRunner::begin() {
+  listen();
   // A fresh app start: nothing left over from a previous run in this process.
   GlobalValues::resetProcessValues();
   engine_.random().reseed(scenario_.seed);
@@ -116,7 +126,6 @@ void ScenarioRunner::begin() {
   engine_.scenes().onSceneActivated.push_back([weak](Scene& scene) {
     if (auto self = weak.lock(); self && *self) (*self)->trace_.write(ojson{{"scene", scene.name()}});
   });
-  Log::addSink(this);
   ScenarioHooks::setRecorder(this);
   active_ = true;
 }
@@ -125,7 +134,8 @@ void ScenarioRunner::end() {
   if (!active_) return;
   active_ = false;
   ScenarioHooks::setRecorder(nullptr);
-  Log::removeSink(this);
+  if (listening_) Log::removeSink(this);
+  listening_ = false;
   sceneListener_.reset();
 }
 

@@ -40,6 +40,9 @@ class ScenarioRunner : public LogSink, public ScenarioRecorder {
   ScenarioRunner(const ScenarioRunner&) = delete;
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
+  // From now on every log line goes to the trace, also those written while the caller
+  // still opens the data folder and the services; run() does it when not done before.
+  void listen();
   // 0 when every expect held and every step could be done, 1 otherwise.
   int run();
   int failures() const { return failures_; }
@@ -68,6 +71,7 @@ class ScenarioRunner : public LogSink, public ScenarioRecorder {
   AddressResolver resolver_;
   int failures_ = 0;
   bool active_ = false;
+  bool listening_ = false;
   std::shared_ptr<ScenarioRunner*> sceneListener_;
 
   // What happened since the previous expect.

@@ -185,6 +185,24 @@ TEST(ScenarioRunner, TraceGoesToTheFileGiven) {
   EXPECT_EQ(runHeadless(cl, out, err), 2);
 }
 
+// What the game reports while its data folder opens is in the trace like any later line.
+TEST(ScenarioRunner, TheTraceHasEveryLogLineFromTheFirst) {
+  testing::TempDir dir;
+  const std::string data = dir.path() + "/data";
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/" + kStoreFileName) << "not a database, and long enough not to look empty";
+  auto r = runScenario(dir.file("s.json", R"({"start": "Arena", "steps": [{"frames": 1}]})"), std::nullopt, data);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  auto trace = lines(r.trace);
+  ASSERT_FALSE(trace.empty());
+  const auto& first = trace.front();
+  EXPECT_EQ(first["log"], "error") << first.dump();
+  EXPECT_EQ(first["frame"], 0);
+  EXPECT_NE(first.value("text", "").find("store: " + data + "/" + kStoreFileName + " could not be read"),
+            std::string::npos)
+      << first.dump();
+}
+
 // A run points the process at its own assets and project; tests that come after it in any
 // order must find what was there before.
 TEST(ScenarioRunner, ARunPutsBackTheAssetsFolderAndProjectItReplaced) {
