@@ -18,6 +18,7 @@ const char* usageText() {
          "  --frames N                        stop the windowed game after N frames\n"
          "  --screenshot FILE                 save the last frame as PNG (after --frames, default 60)\n"
          "  --record FILE                     play at a fixed frame time and save the input as a scenario\n"
+         "  --audio-out FILE                  write what the mixer outputs to a WAV file (window or headless)\n"
          "  --help                            this text\n";
 }
 
@@ -77,6 +78,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       cl.mode = CommandLine::Mode::Events;
     } else if (a == "--funnel") {
       cl.funnel = true;
+    } else if (a == "--audio-out") {
+      if (!value(i, a, cl.audioOut)) return std::nullopt;
     } else if (a == "--remote-config") {
       if (!value(i, a, cl.remoteConfig)) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
@@ -98,6 +101,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   if (!cl.screenshot.empty() && cl.frames == 0) cl.frames = 60;
   if ((!cl.screenshot.empty() || !cl.record.empty() || !cl.syntheticInput.empty()) && cl.mode != CommandLine::Mode::Play) {
     error = "--screenshot and --record go with the windowed game";
+    return std::nullopt;
+  }
+  if (!cl.audioOut.empty() && cl.mode != CommandLine::Mode::Play && cl.mode != CommandLine::Mode::Headless) {
+    error = "--audio-out goes with the windowed game or --headless";
     return std::nullopt;
   }
   if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string syntheticInput;    // --synthetic-input SPEC: key events for tests of the window
   bool funnel = false;           // events --funnel
   std::string remoteConfig;      // --remote-config ADDRESS (empty: the bundled file)
+  std::string audioOut;          // --audio-out FILE: what the mixer outputs, as WAV
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

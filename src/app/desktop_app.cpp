@@ -103,6 +103,10 @@ int runDesktop(const CommandLine& cl) {
     game.audio().setOutput(&speakers);
   else
     Log::warning(audioError);
+  if (!cl.audioOut.empty() && !game.recordAudio(cl.audioOut, error)) {
+    std::cerr << "ragdoll-rumble: " << error << "\n";
+    return 2;
+  }
   DesktopHaptics haptics;
   haptics.setRumbleHook([&shell](HapticPreset, const Rumble& r) {
     return shell.rumble(std::max(r.lowFrequency, r.highFrequency), r.milliseconds);
@@ -110,13 +114,15 @@ int runDesktop(const CommandLine& cl) {
   Haptics::install(&haptics);
   // Whichever way the run ends, nothing keeps pointing at these.
   struct Release {
-    Audio& audio;
+    HeadlessGame& game;
     DesktopHaptics& haptics;
     ~Release() {
-      audio.setOutput(nullptr);
+      std::string error;
+      if (!game.finishAudio(error)) std::cerr << "ragdoll-rumble: " << error << "\n";
+      game.audio().setOutput(nullptr);
       Haptics::uninstall(&haptics);
     }
-  } release{game.audio(), haptics};
+  } release{game, haptics};
 
   ServicesOptions services;
   services.dataPath = engine.application().dataPath();

@@ -32,6 +32,8 @@ HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()) {
 }
 
 HeadlessGame::~HeadlessGame() {
+  std::string ignored;
+  finishAudio(ignored);
   engine_->removeSystem(&input_);
   input_.uninstall();
   // The world lets go of every body first (its components then find none); components
@@ -82,6 +84,23 @@ bool HeadlessGame::openData(const std::string& dataDir, std::string& error) {
   }
   Store::setActive(store_.get());
   return true;
+}
+
+bool HeadlessGame::recordAudio(const std::string& file, std::string& error) {
+  finishAudio(error);
+  auto wav = std::make_unique<WavWriter>();
+  if (!wav->open(file, audio_.channelCount(), audio_.sampleRate(), error)) return false;
+  wav_ = std::move(wav);
+  audio_.startRecording(wav_.get());
+  return true;
+}
+
+bool HeadlessGame::finishAudio(std::string& error) {
+  if (!wav_) return true;
+  audio_.stopRecording();
+  bool ok = wav_->close(error);
+  wav_.reset();
+  return ok;
 }
 
 std::string defaultAssetsDir() { return RR_SOURCE_ASSETS; }
@@ -172,6 +191,10 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
       return 2;
     }
   }
+  if (!cl.audioOut.empty() && !game.recordAudio(cl.audioOut, error)) {
+    errors << error << "\n";
+    return 2;
+  }
   std::ostream& trace = cl.trace.empty() ? out : file;
   // Listening before the data folder and the services open: what they report (a file
   // moved aside) is in the trace like every later line.
@@ -208,6 +231,10 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
       });
 
   int status = runner.run();
+  if (!game.finishAudio(error)) {
+    errors << error << "\n";
+    status = status ? status : 1;
+  }
   shutdown.start();
   trace.flush();
   if (!trace) {

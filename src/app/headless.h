@@ -10,6 +10,7 @@
 #include "animation/animation_system.h"
 #include "app/command_line.h"
 #include "audio/audio.h"
+#include "audio/wav_file.h"
 #include "core/engine.h"
 #include "input/input.h"
 #include "haptics/recording_haptics.h"
@@ -45,6 +46,11 @@ class HeadlessGame {
   Store& store() { return *store_; }
   PhysicsWorld& physics() { return *physics_; }
   Audio& audio() { return audio_; }
+  // From now on what the mixer outputs also goes to `file` (16-bit WAV in the output's
+  // format); false with `error` when it cannot be written.
+  bool recordAudio(const std::string& file, std::string& error);
+  // Writes what is left and completes the file; true when nothing is being recorded.
+  bool finishAudio(std::string& error);
   // Headless runs keep the haptic presets they were asked for; the desktop swaps in its own.
   RecordingHaptics& haptics() { return haptics_; }
 
@@ -55,6 +61,7 @@ class HeadlessGame {
   std::unique_ptr<AnimationSystem> animation_;
   Audio audio_;
   NullAudioOutput silence_;
+  std::unique_ptr<WavWriter> wav_;
   RecordingHaptics haptics_;
   SceneFileSource source_;
   Input input_;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "animation/animation_assets.h"
+#include "audio/audio_clip.h"
+#include "audio/audio_mixer.h"
 #include "core/engine.h"
 #include "scene/asset_ref.h"
 #include "scene/prefab.h"
@@ -83,6 +85,14 @@ std::string checkFile(const std::string& name, const fs::path& file) {
   json doc;
   std::string error;
   if (!parseDocument(text, name, doc, error)) return error;
+  // Sounds and music are rendered, so a recipe or a track that cannot be is found here.
+  if (nested && folder == "audio") {
+    if (doc.is_object() && doc.contains("groups")) {
+      if (!AudioMixer::fromText(text, name, error)) return error;
+    } else if (!AudioClip::loadFile(file.string(), name, error)) {
+      return error;
+    }
+  }
   return {};
 }
 

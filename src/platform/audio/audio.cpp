@@ -5,6 +5,7 @@
 
 #include "audio/audio_clip.h"
 #include "audio/audio_source.h"
+#include "audio/wav_file.h"
 
 namespace rr {
 
@@ -90,8 +91,13 @@ void Audio::render(float* out, size_t frames) {
   std::lock_guard lock(mutex_);
   const int outChannels = channelCount();
   const int outRate = sampleRate();
+  if (!out && recorder_) {
+    scratch_.resize(frames * outChannels);
+    out = scratch_.data();
+  }
   if (out) std::fill(out, out + frames * outChannels, 0.0f);
   for (auto& [key, ch] : channels_) {
+    if (ch.paused) continue;
     const Route& r = ch.route;
     float gain = r.mute ? 0.0f : std::clamp(r.volume, 0.0f, 1.0f);
     if (r.mixer) gain *= r.mixer->groupGain(r.group);
@@ -104,15 +110,49 @@ void Audio::render(float* out, size_t frames) {
   }
   if (out)
     for (size_t i = 0; i < frames * outChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (recorder_ && out) recorded_.insert(recorded_.end(), out, out + frames * outChannels);
 }
 
-void Audio::play(const AudioSource& source, std::shared_ptr<const AudioClip> clip, const Route& route) {
+void Audio::startRecording(WavWriter* writer) {
+  stopRecording();
+  std::lock_guard lock(mutex_);
+  recorder_ = writer;
+  recorded_.clear();
+}
+
+void Audio::stopRecording() {
+  drainRecording();
+  std::lock_guard lock(mutex_);
+  recorder_ = nullptr;
+  recorded_.clear();
+}
+
+bool Audio::recording() const {
+  std::lock_guard lock(mutex_);
+  return recorder_ != nullptr;
+}
+
+void Audio::drainRecording() {
+  std::vector<float> block;
+  WavWriter* writer;
+  {
+    std::lock_guard lock(mutex_);
+    writer = recorder_;
+    block.swap(recorded_);
+  }
+  // The file is written without the lock, so the output's thread never waits on the disk.
+  if (writer && !block.empty()) writer->write(block.data(), block.size() / static_cast<size_t>(writer->channels()));
+}
+
+void Audio::play(const AudioSource& source, std::shared_ptr<const AudioClip> clip, const Route& route,
+                 float volumeScale) {
   if (inert_ || !clip) return;
   std::lock_guard lock(mutex_);
   Channel& ch = channels_[keyOf(source)];
   ch.route = route;
-  ch.main = Voice{std::move(clip), 0, 1, route.loop};
+  ch.main = Voice{std::move(clip), 0, std::max(0.0f, volumeScale), route.loop};
   ch.mainPlaying = true;
+  ch.paused = false;
 }
 
 void Audio::playOneShot(const AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,
@@ -127,6 +167,17 @@ void Audio::playOneShot(const AudioSource& source, std::shared_ptr<const AudioCl
 void Audio::stop(const AudioSource& source) {
   std::lock_guard lock(mutex_);
   channels_.erase(keyOf(source));
+}
+
+void Audio::setPaused(const AudioSource& source, bool paused) {
+  std::lock_guard lock(mutex_);
+  if (auto it = channels_.find(keyOf(source)); it != channels_.end()) it->second.paused = paused;
+}
+
+bool Audio::isPaused(const AudioSource& source) const {
+  std::lock_guard lock(mutex_);
+  auto it = channels_.find(keyOf(source));
+  return it != channels_.end() && it->second.paused;
 }
 
 bool Audio::isPlaying(const AudioSource& source) const {
@@ -197,6 +248,7 @@ void Audio::frameStart(double realDelta) {
       }
   }
   if (output_) output_->frame(*this, realDelta);
+  drainRecording();
 }
 
 }  // namespace rr

@@ -23,6 +23,7 @@ namespace rr {
 
 class AudioClip;
 class AudioSource;
+class WavWriter;
 
 class Audio : public EngineSystem {
  public:
@@ -58,13 +59,19 @@ class Audio : public EngineSystem {
   };
 
   // ---- for AudioSource --------------------------------------------------------------
-  // Restarts the source's own voice with `clip`; its one-shots go on.
-  void play(const AudioSource& source, std::shared_ptr<const AudioClip> clip, const Route& route);
+  // Restarts the source's own voice with `clip`, `volumeScale` times as loud; its
+  // one-shots go on. A paused source plays again.
+  void play(const AudioSource& source, std::shared_ptr<const AudioClip> clip, const Route& route,
+            float volumeScale = 1);
   // Adds a voice that plays `clip` once on top of whatever the source plays.
   void playOneShot(const AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,
                    const Route& route);
   // Ends every voice of the source.
   void stop(const AudioSource& source);
+  // A paused source neither sounds nor moves on until it is unpaused; it still counts as
+  // playing.
+  void setPaused(const AudioSource& source, bool paused);
+  bool isPaused(const AudioSource& source) const;
   bool isPlaying(const AudioSource& source) const;
   // Seconds into the source's own clip; 0 when it is not playing.
   double time(const AudioSource& source) const;
@@ -73,6 +80,15 @@ class Audio : public EngineSystem {
   // What the source is sounding: its own clip first, then its one-shots in starting order.
   std::vector<std::shared_ptr<const AudioClip>> clipsPlaying(const AudioSource& source) const;
   int voiceCount() const;
+
+  // From now on everything the mix produces, sounded or not, also goes to `writer` (not
+  // owned, opened with the output's format): kept by render() on whichever thread calls
+  // it, written on the main thread at each frame start. Headless runs, where nothing
+  // listens, mix for the recording alone.
+  void startRecording(WavWriter* writer);
+  // Writes what is still kept and lets go of the writer.
+  void stopRecording();
+  bool recording() const;
 
   // Re-reads the routes of live sources and drops the voices of gone ones, then lets the
   // output advance by the frame's real time.
@@ -88,6 +104,7 @@ class Audio : public EngineSystem {
   struct Channel {
     Route route;
     bool mainPlaying = false;
+    bool paused = false;
     Voice main;
     std::vector<Voice> oneShots;
   };
@@ -98,7 +115,12 @@ class Audio : public EngineSystem {
   // False when the voice has reached its end.
   bool mixVoice(Voice& voice, float gain, float* out, size_t frames, int outChannels, int outRate);
 
+  void drainRecording();
+
   mutable std::mutex mutex_;
+  WavWriter* recorder_ = nullptr;
+  std::vector<float> recorded_;  // mixed but not yet written
+  std::vector<float> scratch_;   // the mix when no one listens but the recording
   std::map<Key, Channel> channels_;
   AudioOutput* output_ = nullptr;
   bool inert_ = false;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "audio/music_sequence.h"
 #include "audio/sound_recipe.h"
 #include "audio/wav_file.h"
 #include "scene/asset_ref.h"
@@ -54,6 +55,14 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const st
       return nullptr;
     }
     return std::make_shared<AudioClip>(name, wav.channels, wav.sampleRate, std::move(wav.samples));
+  }
+  if (ext == ".json" && MusicSequence::looksLikeMusic(bytes)) {
+    MusicSequence music;
+    if (!MusicSequence::parse(bytes, music, why)) {
+      error = name + ": " + why;
+      return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, 1, music.sampleRate, music.render());
   }
   if (ext == ".json") {
     SoundRecipe recipe;

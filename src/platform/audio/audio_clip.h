@@ -1,8 +1,8 @@
 #pragma once
 // A sound in memory: interleaved float samples, a channel count and a sample rate.
-// As an asset ("audio/...") it comes from a WAV file or from a sound recipe (a small
-// JSON file the clip is synthesised from at load, see sound_recipe.h); both load
-// through rr::Assets, so `AssetRef<AudioClip>` fields work in scene files.
+// As an asset ("audio/...") it comes from a WAV file, a sound recipe (a small JSON file
+// the clip is synthesised from at load, see sound_recipe.h) or a music track (a JSON
+// sequence of recipe notes, see music_sequence.h); all load through rr::Assets, so `AssetRef<AudioClip>` fields work in scene files.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -28,7 +28,8 @@ class AudioClip {
   // Largest absolute sample value.
   float peak() const;
 
-  // Reads a clip file: ".wav" or a ".json" sound recipe. nullptr with `error` set.
+  // Reads a clip file: ".wav", or ".json" for a sound recipe or a music track. nullptr
+  // with `error` set.
   static std::shared_ptr<AudioClip> loadFile(const std::string& file, const std::string& name, std::string& error);
 
   static constexpr size_t kMaxFileBytes = 64u << 20;

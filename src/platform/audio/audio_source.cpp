@@ -28,13 +28,15 @@ Audio::Route AudioSource::route() const {
   return r;
 }
 
-void AudioSource::play() {
+void AudioSource::play() { play(1.0f); }
+
+void AudioSource::play(float volumeScale) {
   std::shared_ptr<const AudioClip> c = clip.get();
   if (!c) {
     Log::warning("AudioSource " + object().path() + ": no clip to play");
     return;
   }
-  Audio::current().play(*this, std::move(c), route());
+  Audio::current().play(*this, std::move(c), route(), volumeScale);
 }
 
 void AudioSource::playOneShot(const AssetRef<AudioClip>& oneShot, float volumeScale) {
@@ -50,6 +52,12 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
 }
 
 void AudioSource::stop() { Audio::current().stop(*this); }
+
+void AudioSource::pause() { Audio::current().setPaused(*this, true); }
+
+void AudioSource::unPause() { Audio::current().setPaused(*this, false); }
+
+bool AudioSource::isPaused() const { return Audio::current().isPaused(*this); }
 
 bool AudioSource::isPlaying() const { return Audio::current().isPlaying(*this); }
 
@@ -71,8 +79,10 @@ RR_REFLECT(AudioSource) {
   t.field("playOnEnable", &AudioSource::playOnEnable);
   t.field("output", &AudioSource::output);
   t.field("outputGroup", &AudioSource::outputGroup);
-  t.operation("play", &AudioSource::play);
+  t.operation("play", static_cast<void (AudioSource::*)()>(&AudioSource::play));
   t.operation("stop", &AudioSource::stop);
+  t.operation("pause", &AudioSource::pause);
+  t.operation("unPause", &AudioSource::unPause);
 }
 
 }  // namespace rr

@@ -3,7 +3,8 @@
 //  - play(): restarts the source's own `clip` from the beginning, cutting its last play;
 //  - playOneShot(clip): sounds `clip` once on top of whatever the source is playing,
 //    leaving `clip` alone, so several one-shots overlap.
-// stop() ends both. isPlaying() is true while its own clip or any one-shot is sounding.
+// stop() ends both; pause() holds both where they are until unPause(). isPlaying() is true
+// while its own clip or any one-shot is sounding or paused.
 // Disabling the source stops it. Fields are read at each play and each frame.
 #include <memory>
 #include <string>
@@ -29,10 +30,15 @@ class AudioSource : public Component {
   std::string outputGroup;
 
   void play();
+  // As play(), this once `volumeScale` times as loud (0..1, on top of `volume`).
+  void play(float volumeScale);
   void playOneShot(const AssetRef<AudioClip>& clip, float volumeScale = 1);
   void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
   void stop();
+  void pause();
+  void unPause();
   bool isPlaying() const;
+  bool isPaused() const;
   // Seconds into the own clip; 0 when it is not playing.
   double time() const;
 

@@ -139,28 +139,100 @@ bool WavFile::decode(std::string_view bytes, WavData& out, std::string& error) {
   return true;
 }
 
-std::string WavFile::encode16(const WavData& data) {
-  const int channels = std::max(1, data.channels);
-  const uint32_t dataBytes = static_cast<uint32_t>(data.samples.size() * 2);
+namespace {
+
+std::string header16(int channels, int sampleRate, uint32_t dataBytes) {
   std::string s;
-  s.reserve(44 + dataBytes);
   s += "RIFF";
   put32(s, 36 + dataBytes);
   s += "WAVEfmt ";
   put32(s, 16);
   put16(s, kFormatPcm);
   put16(s, static_cast<uint16_t>(channels));
-  put32(s, static_cast<uint32_t>(data.sampleRate));
-  put32(s, static_cast<uint32_t>(data.sampleRate) * channels * 2);
+  put32(s, static_cast<uint32_t>(sampleRate));
+  put32(s, static_cast<uint32_t>(sampleRate) * channels * 2);
   put16(s, static_cast<uint16_t>(channels * 2));
   put16(s, 16);
   s += "data";
   put32(s, dataBytes);
-  for (float f : data.samples) {
+  return s;
+}
+
+void append16(std::string& s, const float* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float f = samples[i];
     float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
     put16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
   }
+}
+
+}  // namespace
+
+std::string WavFile::encode16(const WavData& data) {
+  const int channels = std::max(1, data.channels);
+  const uint32_t dataBytes = static_cast<uint32_t>(data.samples.size() * 2);
+  std::string s = header16(channels, data.sampleRate, dataBytes);
+  s.reserve(44 + dataBytes);
+  append16(s, data.samples.data(), data.samples.size());
   return s;
+}
+
+WavWriter::~WavWriter() {
+  std::string ignored;
+  close(ignored);
+}
+
+bool WavWriter::open(const std::string& file, int channels, int sampleRate, std::string& error) {
+  std::string ignored;
+  close(ignored);
+  if (channels < 1 || channels > WavFile::kMaxChannels || sampleRate < 1 || sampleRate > WavFile::kMaxSampleRate) {
+    error = file + ": unsupported format (" + std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
+            " Hz)";
+    return false;
+  }
+  out_.open(file, std::ios::binary | std::ios::trunc);
+  const std::string header = header16(channels, sampleRate, 0);
+  out_.write(header.data(), static_cast<std::streamsize>(header.size()));
+  if (!out_) {
+    out_.close();
+    error = "cannot write " + file;
+    return false;
+  }
+  file_ = file;
+  channels_ = channels;
+  sampleRate_ = sampleRate;
+  dataBytes_ = 0;
+  full_ = false;
+  return true;
+}
+
+bool WavWriter::write(const float* samples, size_t frames) {
+  if (!out_.is_open() || full_) return false;
+  const uint64_t bytes = static_cast<uint64_t>(frames) * channels_ * 2;
+  if (dataBytes_ + bytes > kMaxDataBytes) {
+    frames = static_cast<size_t>((kMaxDataBytes - dataBytes_) / (channels_ * 2));
+    full_ = true;
+  }
+  std::string chunk;
+  chunk.reserve(frames * channels_ * 2);
+  append16(chunk, samples, frames * channels_);
+  out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  dataBytes_ += chunk.size();
+  return static_cast<bool>(out_) && !full_;
+}
+
+bool WavWriter::close(std::string& error) {
+  if (!out_.is_open()) return true;
+  // The sizes are known only now: the header written at open said 0.
+  const std::string header = header16(channels_, sampleRate_, static_cast<uint32_t>(dataBytes_));
+  out_.seekp(0);
+  out_.write(header.data(), static_cast<std::streamsize>(header.size()));
+  out_.close();
+  if (out_.fail()) {
+    error = "cannot finish " + file_;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace rr

@@ -25,16 +25,21 @@ TEST(ValidateTest, ReportsEachBadFileAndChecksWithoutWakingAnything) {
   assets.write("levels/0.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
   assets.write("ui/notes.json", R"({"a": )");
   assets.write("audio/readme.txt", "not JSON, not checked");
+  assets.write("audio/hum.json", R"({"voices": [{"wave": "hum"}]})");
+  assets.write("audio/music/loop.json", R"({"tempo": 90, "instruments": {"tick": {"recipe": "audio/gone.json"}},
+      "patterns": {"p": {"steps": 1, "lines": [{"instrument": "tick", "notes": "x"}]}}, "sequence": ["p"]})");
   const int created = TestMover::createdCount;
 
   std::ostringstream out;
   EXPECT_EQ(runValidate(assets.root().string(), "", out), 1);
   EXPECT_EQ(out.str(),
+            "audio/hum.json: voices[0].wave: expected sine, square, triangle, saw or noise\n"
+            "audio/music/loop.json: instruments.tick.recipe: asset \"audio/gone.json\" not found\n"
             "levels/0.json: objects[0].components[0].type: unknown component type \"Nope\"\n"
             "scenes/Broken.json: objects[1].components[0].fields.speed: expected a number, got string\n"
             "ui/notes.json: malformed JSON at byte 7: parse error at line 1, column 7: syntax error while parsing "
             "value - unexpected end of input; expected '[', '{', or a literal\n"
-            "6 files checked, 3 refused\n");
+            "8 files checked, 5 refused\n");
   EXPECT_EQ(TestMover::createdCount, created);
   EXPECT_EQ(TestMover::alive, 0);
 

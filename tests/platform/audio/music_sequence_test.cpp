@@ -1,0 +1,168 @@
+#include "audio/music_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_clip.h"
+#include "audio_test_support.h"
+
+namespace rr {
+namespace {
+
+// A sine instrument without envelope, so where notes sound can be read off the samples.
+const char* kTone = R"("tone": {"voices": [{"wave": "sine", "length": 4, "frequency": 440, "attack": 0, "gain": 0.5}],
+                                "release": 0})";
+
+std::string track(const std::string& patterns, const std::string& sequence, const std::string& extra = "") {
+  return std::string(R"({"tempo": 60, "stepsPerBeat": 1, "sampleRate": 8000, )") + extra +
+         R"("instruments": {)" + kTone + R"(}, "patterns": {)" + patterns + R"(}, "sequence": )" + sequence + "}";
+}
+
+float peakBetween(const std::vector<float>& s, double from, double to, int rate = 8000) {
+  float p = 0;
+  for (size_t i = static_cast<size_t>(from * rate); i < std::min(s.size(), static_cast<size_t>(to * rate)); ++i)
+    p = std::max(p, std::fabs(s[i]));
+  return p;
+}
+
+TEST(MusicSequence, NotesSoundAtTheirStepsForAsLongAsTheyAreHeld) {
+  MusicSequence m;
+  std::string error;
+  // One step is a second: a note held two steps, a rest, a note an octave up.
+  ASSERT_TRUE(MusicSequence::parse(
+      track(R"("p": {"steps": 4, "lines": [{"instrument": "tone", "notes": "A4 - . A5"}]})", R"(["p"])"), m, error))
+      << error;
+  EXPECT_EQ(m.totalSteps, 4);
+  ASSERT_EQ(m.notes.size(), 2u);
+  EXPECT_EQ(m.notes[0].steps, 2);
+  EXPECT_NEAR(m.notes[1].frequency, 880, 1e-9);
+  std::vector<float> s = m.render();
+  ASSERT_EQ(s.size(), 4u * 8000);
+  EXPECT_NEAR(peakBetween(s, 0.1, 1.9), 0.5f, 0.01f);
+  EXPECT_EQ(peakBetween(s, 2.01, 2.99), 0.0f) << "the rest is silent";
+  EXPECT_NEAR(peakBetween(s, 3.1, 3.9), 0.5f, 0.01f);
+  // 880 Hz crosses zero twice as often as 440 Hz.
+  auto crossings = [&](double from, double to) {
+    int n = 0;
+    for (size_t i = static_cast<size_t>(from * 8000); i + 1 < static_cast<size_t>(to * 8000); ++i)
+      n += (s[i] < 0) != (s[i + 1] < 0);
+    return n;
+  };
+  EXPECT_NEAR(crossings(3.2, 3.7), 2 * crossings(0.2, 0.7), 2);
+}
+
+TEST(MusicSequence, SectionsFollowEachOtherAndShortPatternsRepeatWithinThem) {
+  MusicSequence m;
+  std::string error;
+  ASSERT_TRUE(MusicSequence::parse(
+      track(R"("beat": {"steps": 2, "lines": [{"instrument": "tone", "notes": "x ."}]},
+               "long": {"steps": 4, "lines": [{"instrument": "tone", "notes": ". . . C5"}]})",
+            R"(["beat", ["beat", "long"]])"),
+      m, error))
+      << error;
+  EXPECT_EQ(m.totalSteps, 6);
+  std::vector<int> steps;
+  for (const MusicNote& n : m.notes) steps.push_back(n.step);
+  std::sort(steps.begin(), steps.end());
+  EXPECT_EQ(steps, (std::vector<int>{0, 2, 4, 5}));
+}
+
+TEST(MusicSequence, WhatRingsPastTheEndWrapsOntoTheBeginning) {
+  MusicSequence m;
+  std::string error;
+  // The last step's note has a release of 0.5 s: it goes on into the loop's first step.
+  std::string text = track(R"("p": {"steps": 2, "lines": [{"instrument": "soft", "notes": ". x"}]})", R"(["p"])");
+  text.replace(text.find("\"tone\""), 0,
+               R"("soft": {"voices": [{"wave": "sine", "length": 4, "frequency": 440, "attack": 0}], "release": 0.5}, )");
+  ASSERT_TRUE(MusicSequence::parse(text, m, error)) << error;
+  std::vector<float> s = m.render();
+  EXPECT_GT(peakBetween(s, 0.0, 0.2), 0.5f);
+  EXPECT_EQ(peakBetween(s, 0.6, 1.0), 0.0f);
+}
+
+TEST(MusicSequence, RefusesBadTracksNamingTheMember) {
+  const std::string p = R"("p": {"steps": 2, "lines": [{"instrument": "tone", "notes": "x ."}]})";
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"[]", "expected an object"},
+      {R"({"sequence": ["p"]})", "tempo: expected beats per minute"},
+      {track(p, R"(["p"])", R"("tempo": 0, )"), "tempo: "},
+      {track(p, R"(["q"])"), "sequence[0]: no pattern \"q\""},
+      {track(p, R"([])"), "sequence: expected a list of sections"},
+      {track(R"("p": {"steps": 2, "lines": [{"instrument": "drum", "notes": "x ."}]})", R"(["p"])"),
+       "patterns.p.lines[0].instrument: no instrument \"drum\""},
+      {track(R"("p": {"steps": 3, "lines": [{"instrument": "tone", "notes": "x ."}]})", R"(["p"])"),
+       "patterns.p.lines[0].notes: 2 steps where the pattern has 3"},
+      {track(R"("p": {"steps": 2, "lines": [{"instrument": "tone", "notes": "- x"}]})", R"(["p"])"),
+       "patterns.p.lines[0].notes: step 1: \"-\" holds nothing"},
+      {track(R"("p": {"steps": 2, "lines": [{"instrument": "tone", "notes": "H4 ."}]})", R"(["p"])"),
+       "step 1: \"H4\" is not a pitch"},
+      {track(R"("p": {"steps": 2, "lines": [{"instrument": "tone", "notes": "C9 ."}]})", R"(["p"])"),
+       "step 1: C9 is too high for tone"},
+      {track(p + R"(, "three": {"steps": 3, "lines": [{"instrument": "tone", "notes": "x . ."}]})",
+             R"([["p", "three"]])"),
+       "does not repeat evenly"},
+      {track(p, R"(["p"])", R"("tempo": 20, "stepsPerBeat": 1, "sampleRate": 8000, "gain": 1, )")
+           .replace(0, 1, "{\"x\": 1, "),
+       "x: unknown member"},
+  };
+  for (const Case& c : cases) {
+    MusicSequence m;
+    std::string error;
+    EXPECT_FALSE(MusicSequence::parse(c.text, m, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+  }
+  MusicSequence m;
+  std::string error;
+  std::string badVoice = track(p, R"(["p"])");
+  badVoice.replace(badVoice.find("\"sine\""), 6, "\"buzz\"");
+  EXPECT_FALSE(MusicSequence::parse(badVoice, m, error));
+  EXPECT_NE(error.find("instruments.tone.voices[0].wave"), std::string::npos) << error;
+}
+
+TEST(MusicSequence, PitchNames) {
+  struct Case {
+    const char* name;
+    double hz;
+  } cases[] = {{"A4", 440}, {"A3", 220}, {"C4", 261.6256}, {"C#4", 277.1826}, {"Db4", 277.1826}, {"Bb1", 58.2705},
+               {"C-1", 8.1758}};
+  for (const Case& c : cases) {
+    double f = 0;
+    EXPECT_TRUE(parsePitch(c.name, f)) << c.name;
+    EXPECT_NEAR(f, c.hz, 1e-3) << c.name;
+  }
+  for (const char* bad : {"", "A", "a4", "A10", "A#", "x", "C-2"}) {
+    double f = 0;
+    EXPECT_FALSE(parsePitch(bad, f)) << bad;
+  }
+}
+
+// The shipped tracks: loud enough, never clipped, and their loop point is no step.
+TEST(MusicSequence, ShippedTracksLoopWithoutAStep) {
+  AudioWorld world;
+  for (const char* name : {"menu", "arena", "course", "tutorial"}) {
+    std::string path = std::string("audio/music/") + name + ".json";
+    std::shared_ptr<AudioClip> clip = AssetRef<AudioClip>(path).get();
+    ASSERT_TRUE(clip) << path;
+    const std::vector<float>& s = clip->samples();
+    EXPECT_GT(clip->length(), 10.0) << name;
+    double sum = 0;
+    for (float v : s) sum += double(v) * v;
+    EXPECT_GT(std::sqrt(sum / s.size()), 0.03) << name;
+    EXPECT_LT(clip->peak(), 0.99f) << name << " clips";
+    // How far one sample is from the next, everywhere but at the seam.
+    std::vector<float> steps;
+    for (size_t i = 0; i + 1 < s.size(); ++i) steps.push_back(std::fabs(s[i + 1] - s[i]));
+    auto at = steps.begin() + static_cast<long>(steps.size() * 999 / 1000);
+    std::nth_element(steps.begin(), at, steps.end());
+    const float usual = *at;
+    EXPECT_LE(std::fabs(s.front() - s.back()), usual) << name << ": the loop point steps";
+  }
+}
+
+}  // namespace
+}  // namespace rr
