@@ -268,11 +268,11 @@ void Renderer::render(Engine& engine, int width, int height) {
   auto started = std::chrono::steady_clock::now();
   collect(engine);
 
-  // The eye: the main camera, or a view over the scene's origin when there is none.
+  // The eye: the camera on top, or a view over the scene's origin when there is none.
   Vec3 eye{0, 6, -12};
   Quat look = Quat::lookRotation(Vec3{0, 1, 0} - eye);
   float fov = 60, nearZ = 0.1f, farZ = 500;
-  if (Camera* cam = Camera::main()) {
+  if (Camera* cam = Camera::drawing()) {
     eye = cam->transform().position();
     look = cam->transform().rotation();
     fov = cam->fieldOfView;

@@ -11,6 +11,7 @@ RR_REFLECT(Camera) {
   t.field("fieldOfView", &Camera::fieldOfView);
   t.field("nearClipPlane", &Camera::nearClipPlane);
   t.field("farClipPlane", &Camera::farClipPlane);
+  t.field("depth", &Camera::depth);
 }
 
 namespace rr {
@@ -35,6 +36,13 @@ Camera* Camera::main() {
   for (const Ref<Camera>& ref : enabledCameras())
     if (Camera* c = ref.get(); c && c->isActiveAndEnabled() && c->object().compareTag("MainCamera")) return c;
   return nullptr;
+}
+
+Camera* Camera::drawing() {
+  Camera* best = main();
+  for (Camera* c : all())
+    if (!best || c->depth > best->depth) best = c;
+  return best;
 }
 
 std::vector<Camera*> Camera::all() {

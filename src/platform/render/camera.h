@@ -14,10 +14,16 @@ class Camera : public Component {
   float fieldOfView = 60;     // vertical, degrees
   float nearClipPlane = 0.3f;  // metres
   float farClipPlane = 1000;
+  // Cameras with a greater depth draw over those with a smaller one (a win camera over
+  // the player's).
+  float depth = 0;
 
   // The first enabled camera, in the order they were switched on, whose object is tagged
   // "MainCamera"; nullptr when there is none.
   static Camera* main();
+  // The view that ends up on screen: the enabled camera with the greatest depth; among
+  // equals the main camera, then the first switched on. nullptr when none is enabled.
+  static Camera* drawing();
   // Every enabled camera, in the order they were switched on.
   static std::vector<Camera*> all();
 
