@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/scene.h"
+#include "gameflow/game_controller_mode2.h"
 #include "gameflow/global_values.h"
 #include "scene/project.h"
 #include "store/store.h"
@@ -106,6 +107,7 @@ void ScenarioRunner::begin() {
   listen();
   // A fresh app start: nothing left over from a previous run in this process.
   GlobalValues::resetProcessValues();
+  GameControllerMode2::resetProcessValues();
   engine_.random().reseed(scenario_.seed);
   Store& store = Store::active();
   for (const auto& [key, value] : scenario_.prefs) {

@@ -44,8 +44,10 @@ TEST(ShippedAnimationTest, EveryFileUnderAnimationLoads) {
   const std::string previous = Assets::root();
   Assets::setRoot(RR_ASSETS_DIR);
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(RR_ASSETS_DIR) / "animation")) {
-    const std::string name = "animation/" + entry.path().filename().string();
+  const fs::path folder = fs::path(RR_ASSETS_DIR) / "animation";
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = "animation/" + fs::relative(entry.path(), folder).generic_string();
     std::string text;
     std::ifstream in(entry.path(), std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), {});
