@@ -212,6 +212,10 @@ void AdsManager::onCreated() {
   int opens = store.getInt(keys::FirstOpen, 0);
   store.setInt(keys::FirstOpen, opens < INT32_MAX ? opens + 1 : opens);
   Instance.claim(this);
+  // Another component of this object may have moved it to the run-long scene already.
+  const Scene* scene = object().scene();
+  startSceneName_ = scene && scene != &engine().scenes().persistentScene() ? scene->name()
+                                                                            : engine().scenes().activeSceneName();
   object().markPersistent();
   LoadMainScene();
   if (loadingPanelForAppOpenReplacement)
@@ -222,6 +226,9 @@ void AdsManager::onCreated() {
   });
   updatedSubscription_ = RemoteConfigManager::FirebaseRemoteConfigUpdatedEvent.add([self](RemoteConfigService* config) {
     if (self) self->OnFirebaseRemoteConfigUpdated(config);
+  });
+  engine().scenes().onSceneActivated.push_back([self](Scene& scene) {
+    if (AdsManager* m = self.get()) m->enteredBeforeTheSwitch(scene.name());
   });
 }
 
@@ -338,10 +345,24 @@ void AdsManager::LoadMainScene() {
   if (splashSceneSwitch == SplashSceneSwitcher::Enable) invoke("LoadScene", static_cast<double>(splashSceneSwitchTime));
 }
 
+// Counts as having left the start scene (no start-up app-open ad over the scene the player
+// is in), but the rest of the switch waits for its usual time: the banner then loads as it
+// would after the splash, and the switch itself takes nobody out of that scene.
+void AdsManager::enteredBeforeTheSwitch(const std::string& scene) {
+  if (splashSceneSwitch != SplashSceneSwitcher::Enable || isSceneSwitchedForAppOpen || scene == startSceneName_) return;
+  Log::info("AdsManager: \"" + scene + "\" was entered before the switch from the start scene; the switch will leave it open");
+  startSceneLeftElsewhere_ = true;
+  isSceneSwitchedForAppOpen = true;
+}
+
 void AdsManager::LoadScene() {
-  Log::info("Next Scene Loaded...");
   SceneManager& scenes = engine().scenes();
-  if (scenes.buildList().size() > 1) scenes.loadScene(1);
+  if (startSceneLeftElsewhere_ && scenes.activeSceneName() != startSceneName_) {
+    Log::info("AdsManager: staying in \"" + scenes.activeSceneName() + "\", entered before the switch");
+  } else {
+    Log::info("Next Scene Loaded...");
+    if (scenes.buildList().size() > 1) scenes.loadScene(1);
+  }
   isSceneSwitchedForAppOpen = true;
   for (const auto& c : object().components()) {
     // The primary network loads its banner once the game proper begins.

@@ -175,9 +175,16 @@ class AdsManager : public Component {
   Routine HideLoadingAfterDelay();
   Object* makeChildPanel(const AssetRef<Prefab>& panel, const char* what);
 
+  // Another scene was entered while the switch was still pending.
+  void enteredBeforeTheSwitch(const std::string& scene);
+
   RemoteConfigService* _remoteConfig = nullptr;
   uint64_t loadedSubscription_ = 0;  // ids in the remote configuration's events
   uint64_t updatedSubscription_ = 0;
+  std::string startSceneName_;  // the scene this manager was made in
+  // The start scene was left by something else (a scene opened straight away for work on
+  // it): the switch then leaves the player where they are.
+  bool startSceneLeftElsewhere_ = false;
 };
 
 }  // namespace rr

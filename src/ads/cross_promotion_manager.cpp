@@ -221,7 +221,11 @@ CrossPromotionManager::~CrossPromotionManager() {
 }
 
 void CrossPromotionManager::onCreated() {
-  Instance.claim(this);
+  // The start scene entered again: the first manager keeps its pictures and downloads.
+  if (!Instance.claimIfFree(this)) {
+    Object::destroy(this);
+    return;
+  }
   object().markPersistent();
 }
 

@@ -40,7 +40,8 @@ class CrossPromotionManager : public Component {
     Vec2 pivot{0.5f, 0.5f};
   };
 
-  // The newest manager created; survives scene changes.
+  // The first manager of the run, surviving scene changes; a copy made while it lives
+  // removes itself.
   static inline Registration<CrossPromotionManager> Instance;
 
   // The device orientation as the platform reports it; the desktop window is landscape.

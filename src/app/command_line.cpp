@@ -19,6 +19,8 @@ const char* usageText() {
          "  --screenshot FILE                 save the last frame as PNG (after --frames, default 60)\n"
          "  --record FILE                     play at a fixed frame time and save the input as a scenario\n"
          "  --audio-out FILE                  write what the mixer outputs to a WAV file (window or headless)\n"
+         "  --start SCENE                     open at that scene of the build list (the start scene's\n"
+         "                                    run-long services come up first, as after the splash)\n"
          "  --help                            this text\n";
 }
 
@@ -51,6 +53,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(i, a, cl.syntheticInput)) return std::nullopt;
     } else if (a == "--record") {
       if (!value(i, a, cl.record)) return std::nullopt;
+    } else if (a == "--start") {
+      if (!value(i, a, cl.start)) return std::nullopt;
     } else if (a == "--frames") {
       std::string s;
       if (!value(i, a, s)) return std::nullopt;
@@ -105,6 +109,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.audioOut.empty() && cl.mode != CommandLine::Mode::Play && cl.mode != CommandLine::Mode::Headless) {
     error = "--audio-out goes with the windowed game or --headless";
+    return std::nullopt;
+  }
+  if (!cl.start.empty() && cl.mode != CommandLine::Mode::Play) {
+    error = "--start goes with the windowed game (a scenario names its own start)";
     return std::nullopt;
   }
   if (cl.mode == CommandLine::Mode::Headless && cl.scenario.empty()) {

@@ -23,6 +23,7 @@ struct CommandLine {
   bool funnel = false;           // events --funnel
   std::string remoteConfig;      // --remote-config ADDRESS (empty: the bundled file)
   std::string audioOut;          // --audio-out FILE: what the mixer outputs, as WAV
+  std::string start;             // --start SCENE: open the window at that scene of the build list
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -8,6 +8,7 @@
 #include "app/ads_setup.h"
 #include "app/input_recorder.h"
 #include "app/services_setup.h"
+#include "app/start_scene.h"
 #include "desktop/sdl_audio_output.h"
 #include "haptics/desktop_haptics.h"
 #include "desktop/desktop_shell.h"
@@ -88,6 +89,14 @@ int runDesktop(const CommandLine& cl) {
     return 2;
   }
   Engine& engine = game.engine();
+  // Refused before any window opens: a typo must not cost a start-up.
+  if (!cl.start.empty() && engine.scenes().buildIndexOf(cl.start) < 0) {
+    std::string names;
+    for (const std::string& n : engine.scenes().buildList()) names += (names.empty() ? "" : ", ") + n;
+    std::cerr << "ragdoll-rumble: --start: \"" << cl.start << "\" is not a scene of the build list (" << names
+              << ")\n";
+    return 2;
+  }
   engine.random().reseed(cl.seed.value_or(1));
   static DesktopLauncher launcher;
   engine.application().setLauncher(&launcher);
@@ -145,15 +154,21 @@ int runDesktop(const CommandLine& cl) {
       },
       [&adsSetup](const std::string& network) { adsSetup.close(network); });
 
-  std::string scene;
-  if (!openFirstScene(engine, scene)) {
+  std::string scene = cl.start;
+  if (!scene.empty()) {
+    if (!enterThroughStartScene(engine, scene, error)) {
+      std::cerr << "ragdoll-rumble: --start " << scene << ": " << error << "\n";
+      return 2;
+    }
+  } else if (!openFirstScene(engine, scene)) {
     std::cerr << "ragdoll-rumble: no scene of the build list could be loaded\n";
     return 2;
   }
 
   std::unique_ptr<InputRecorder> recorder;
   if (!cl.record.empty()) {
-    recorder = std::make_unique<InputRecorder>(shell.input(), scene, cl.seed.value_or(1), kRecordFrame, game.store());
+    recorder = std::make_unique<InputRecorder>(shell.input(), scene, cl.seed.value_or(1), kRecordFrame, game.store(),
+                                               !cl.start.empty());
     game.inputSystem().addSource(*recorder);
     shell.onClick([&](const std::string& path) { recorder->clicked(path); });
   } else {

@@ -129,6 +129,17 @@ bool checkStart(const Scenario& s, const SceneManager& scenes, std::string& erro
   return true;
 }
 
+// With viaStartScene the start scene's file must be there too.
+bool checkViaStartScene(const Scenario& s, const SceneManager& scenes, std::string& error) {
+  if (!s.viaStartScene) return true;
+  std::string why;
+  if (!Assets::exists(SceneFileSource::assetPath(scenes.buildList().front()), why)) {
+    error = "viaStartScene: " + why;
+    return false;
+  }
+  return true;
+}
+
 // The console stays quiet during a run: log lines belong to the trace.
 class QuietConsole {
  public:
@@ -179,7 +190,8 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
     errors << error << "\n";
     return 2;
   }
-  if (!checkStart(scenario, game.engine().scenes(), error)) {
+  if (!checkStart(scenario, game.engine().scenes(), error) ||
+      !checkViaStartScene(scenario, game.engine().scenes(), error)) {
     errors << cl.scenario << ": " << error << "\n";
     return 2;
   }

@@ -7,9 +7,10 @@
 namespace rr {
 
 InputRecorder::InputRecorder(InputSource& inner, std::string startScene, uint64_t seed, double frameSeconds,
-                             Store& store)
+                             Store& store, bool throughStartScene)
     : inner_(inner) {
   head_["start"] = startScene;
+  if (throughStartScene) head_["viaStartScene"] = true;
   head_["seed"] = seed;
   head_["frame"] = frameSeconds;
   nlohmann::json prefs = nlohmann::json::object();

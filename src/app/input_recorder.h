@@ -16,7 +16,10 @@ class Store;
 
 class InputRecorder : public InputSource {
  public:
-  InputRecorder(InputSource& inner, std::string startScene, uint64_t seed, double frameSeconds, Store& store);
+  // `throughStartScene`: the session was opened at `startScene` after the start scene's
+  // run-long components came up (--start), and the replay does the same.
+  InputRecorder(InputSource& inner, std::string startScene, uint64_t seed, double frameSeconds, Store& store,
+                bool throughStartScene = false);
 
   void poll(InputFrame& frame, double realDelta) override;
   // A button clicked before the coming frame, by its object's path.

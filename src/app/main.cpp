@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     case rr::CommandLine::Mode::Play: {
       int status = rr::runDesktop(*cl);
       if (status != rr::kNoDisplay) return status;
-      if (!cl->screenshot.empty() || !cl->record.empty()) return 1;
+      // A session asked for by its options is not swapped for the demo.
+      if (!cl->screenshot.empty() || !cl->record.empty() || !cl->start.empty()) return 1;
       // No display: play the demo scenario headless and print its trace instead.
       std::cerr << "ragdoll-rumble: running the headless demo instead\n";
       rr::CommandLine demo = *cl;

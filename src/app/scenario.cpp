@@ -323,6 +323,8 @@ Scenario Scenario::fromJson(const ojson& doc) {
           fail(key, "expected a scene name or a build index, got " + (v.is_number() ? v.dump() : typeOf(v)));
         s.start = static_cast<int>(*n);
       }
+    } else if (key == "viaStartScene") {
+      s.viaStartScene = boolean(v, key);
     } else if (key == "seed") {
       if (!v.is_number_unsigned()) {
         auto n = v.is_number() ? wholeNumber(v) : std::nullopt;
@@ -351,7 +353,7 @@ Scenario Scenario::fromJson(const ojson& doc) {
       expectType(v, v.is_array(), key, "an array of steps");
       steps = &v;
     } else {
-      fail(key, "unknown member (one of start, seed, frame, prefs, reachable, remoteConfig, ads, steps)");
+      fail(key, "unknown member (one of start, viaStartScene, seed, frame, prefs, reachable, remoteConfig, ads, steps)");
     }
   }
   if (!steps) fail("steps", "missing: a scenario needs its steps");

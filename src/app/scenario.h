@@ -74,6 +74,8 @@ struct ScenarioStep {
 
 struct Scenario {
   std::variant<std::string, int> start = 0;  // scene name or build index
+  // The start scene (build index 0) comes first, with its run-long components, then `start`.
+  bool viaStartScene = false;
   uint64_t seed = 1;
   double frame = 0.02;
   std::vector<std::pair<std::string, StoreValue>> prefs;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/start_scene.h"
 #include "core/scene.h"
 #include "gameflow/game_controller_mode2.h"
 #include "gameflow/global_values.h"
@@ -172,6 +173,14 @@ bool ScenarioRunner::loadStart() {
     name = buildList[static_cast<size_t>(*index)];
   } else {
     name = std::get<std::string>(scenario_.start);
+  }
+  if (scenario_.viaStartScene) {
+    std::string error;
+    if (!enterThroughStartScene(engine_, name, error)) {
+      fail("start", error + " (the trace has the error)");
+      return false;
+    }
+    return true;
   }
   if (!engine_.scenes().loadImmediately(name)) {
     fail("start", "the scene " + quote(name) + " did not load (the trace has the error)");

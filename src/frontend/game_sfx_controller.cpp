@@ -23,7 +23,11 @@ void checkState(GameSfxState state) {
 }  // namespace
 
 void GameSfxController::onCreated() {
-  Instance.claim(this);
+  // The start scene entered again: the controller of the first visit keeps the states.
+  if (!Instance.claimIfFree(this)) {
+    Object::destroy(this);
+    return;
+  }
   object().markPersistent();
 }
 

@@ -15,7 +15,7 @@ enum class GameSfxState { Pause = 1, UnPause = 2 };
 
 class GameSfxController : public Component {
  public:
-  // A later controller replaces the registration.
+  // The first controller of the run; a copy made while it lives removes itself.
   static inline Registration<GameSfxController> Instance;
 
   static constexpr const char* SoundKey = keys::Sound;

@@ -29,7 +29,16 @@ bool cleanEventName(std::string& name) {
 
 }  // namespace
 
-void AnalyticsManager::onCreated() { object().markPersistent(); }
+void AnalyticsManager::onCreated() {
+  // A second start-up would send a second login and start a second configuration fetch.
+  if (!running_.claimIfFree(this)) {
+    Object::destroy(this);
+    return;
+  }
+  object().markPersistent();
+}
+
+void AnalyticsManager::onDestroyed() { running_.release(this); }
 
 void AnalyticsManager::onFirstFrame() {
   _canTriggerFirebaseEvent = analyticsEnvironment == AnalyticsEnvironment::Release;
@@ -90,6 +99,7 @@ void AnalyticsManager::resetProcessValues() {
   FirebaseInitialized = false;
   _canTriggerFirebaseEvent = false;
   OnFirebaseInitialized.clear();
+  running_.reset();
 }
 
 RR_ENUM(AnalyticsEnvironment, {{"Development", AnalyticsEnvironment::Development},

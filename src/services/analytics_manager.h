@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/handle.h"
 #include "sdk/analytics_service.h"
 #include "services/callback_list.h"
 
@@ -42,9 +43,12 @@ class AnalyticsManager : public Component {
  protected:
   void onCreated() override;
   void onFirstFrame() override;
+  void onDestroyed() override;
 
  private:
   void dependenciesChecked(DependencyStatus status);
+  // The manager that runs; a copy made when the start scene is entered again stands down.
+  static inline Registration<AnalyticsManager> running_;
 };
 
 }  // namespace rr

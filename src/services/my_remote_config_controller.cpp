@@ -7,8 +7,13 @@
 namespace rr {
 
 void MyRemoteConfigController::onCreated() {
-  // A second controller stays where it is and leaves the registered one alone.
-  if (Instance.claimIfFree(this)) object().markPersistent();
+  // A second controller (the start scene entered again) leaves the registered one alone
+  // and goes, rather than keeping a stale set of switches of its own.
+  if (!Instance.claimIfFree(this)) {
+    Object::destroy(this);
+    return;
+  }
+  object().markPersistent();
 }
 
 void MyRemoteConfigController::onFirstFrame() {

@@ -11,6 +11,11 @@
 namespace rr {
 
 void RemoteConfigManager::onCreated() {
+  // Two managers would each fetch and raise every event twice.
+  if (!running_.claimIfFree(this)) {
+    Object::destroy(this);
+    return;
+  }
   object().markPersistent();
   Ref<RemoteConfigManager> self(this);
   // No fetch before analytics is up; a manager created after that never starts.
@@ -20,6 +25,7 @@ void RemoteConfigManager::onCreated() {
 }
 
 void RemoteConfigManager::onDestroyed() {
+  running_.release(this);
   if (AnalyticsManager::FirebaseInitialized && listener_) {
     RemoteConfigService::defaultInstance().removeOnConfigUpdateListener(listener_);
     listener_ = 0;
@@ -118,6 +124,7 @@ void RemoteConfigManager::ConfigUpdateListenerEventHandler(const ConfigUpdate& a
 void RemoteConfigManager::resetProcessValues() {
   FirebaseRemoteConfigLoadedEvent.clear();
   FirebaseRemoteConfigUpdatedEvent.clear();
+  running_.reset();
 }
 
 RR_REFLECT(RemoteConfigManager) {

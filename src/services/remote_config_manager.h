@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/handle.h"
 #include "sdk/remote_config_service.h"
 #include "services/callback_list.h"
 
@@ -41,6 +42,8 @@ class RemoteConfigManager : public Component {
 
  private:
   uint64_t listener_ = 0;
+  // The manager that runs; a copy made when the start scene is entered again stands down.
+  static inline Registration<RemoteConfigManager> running_;
 };
 
 }  // namespace rr

@@ -86,6 +86,44 @@ TEST_F(StartupTest, WithSwitchDisabledTheManagerNeverChangesScene) {
   run(0.1);
   EXPECT_EQ(engine.scenes().activeSceneName(), "Splash");
   EXPECT_FALSE(log.contains("Next Scene Loaded..."));
+  engine.scenes().loadScene("Game");
+  run(0.02);
+  EXPECT_FALSE(m.isSceneSwitchedForAppOpen) << "with the switch off, leaving is not the manager's business";
+}
+
+// A scene opened before the switch (the game started at it for work on it) stays open:
+// the timer and the first app-open close do the rest of the switch, not the scene change.
+TEST_F(StartupTest, ASceneEnteredBeforeTheSwitchStaysOpen) {
+  configure = [](AdsManager& m) {
+    m.splashSceneSwitch = SplashSceneSwitcher::Enable;
+    m.splashSceneSwitchTime = 4;
+    m.internetConnectivityPanel = AssetRef<Prefab>("prefabs/NoInternet.json");
+  };
+  AdsManager& m = start();
+  EXPECT_FALSE(m.isSceneSwitchedForAppOpen) << "its own start scene is no way out";
+  engine.scenes().loadScene("Game");
+  run(0.02);
+  EXPECT_TRUE(m.isSceneSwitchedForAppOpen) << "no start-up app-open ad over the game";
+  EXPECT_FALSE(m._internetConnectivityPanel);
+  loaded({});
+  run(4);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+  EXPECT_TRUE(log.contains("AdsManager: staying in \"Game\", entered before the switch"));
+  EXPECT_FALSE(log.contains("Next Scene Loaded..."));
+  EXPECT_TRUE(m._internetConnectivityPanel) << "the rest of the switch came at its time";
+
+  m.RunOnLoadSceneOnAppOpenCloseOnStart();  // an app-open ad closes
+  run(0.02);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+
+  // Back in the start scene, the switch moves on from it as usual.
+  engine.scenes().loadScene("Splash");
+  run(0.02);
+  loaded({});
+  m.RunOnLoadSceneOnAppOpenCloseOnStart();
+  run(0.02);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Menu");
+  EXPECT_EQ(log.count("Next Scene Loaded..."), 1u);
 }
 
 TEST_F(StartupTest, FirstAppOpenCloseLeavesEarlyAndCancelsTheTimer) {

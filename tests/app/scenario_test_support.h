@@ -44,12 +44,12 @@ inline std::string testScenario(const std::string& name) { return std::string(RR
 
 // `dataDir` empty: a fresh one for this run.
 inline RunResult runScenario(const std::string& file, std::optional<uint64_t> seed = std::nullopt,
-                             const std::string& dataDir = {}) {
+                             const std::string& dataDir = {}, const std::string& assetsDir = testAssets()) {
   TempDir fresh;
   CommandLine cl;
   cl.mode = CommandLine::Mode::Headless;
   cl.scenario = file;
-  cl.assetsDir = testAssets();
+  cl.assetsDir = assetsDir;
   cl.dataDir = dataDir.empty() ? fresh.path() + "/data" : dataDir;
   cl.seed = seed;
   std::ostringstream out, err;
@@ -60,9 +60,10 @@ inline RunResult runScenario(const std::string& file, std::optional<uint64_t> se
   return r;
 }
 
-inline RunResult runScenarioText(const std::string& text, std::optional<uint64_t> seed = std::nullopt) {
+inline RunResult runScenarioText(const std::string& text, std::optional<uint64_t> seed = std::nullopt,
+                                 const std::string& assetsDir = testAssets()) {
   TempDir dir;
-  return runScenario(dir.file("scenario.json", text), seed);
+  return runScenario(dir.file("scenario.json", text), seed, {}, assetsDir);
 }
 
 }  // namespace rr::testing

@@ -165,6 +165,32 @@ TEST_F(ScreenshotTest, DrawsACrossPromotionBannerPictureLoadedAtRunTime) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+// --start opens the window at a scene of the build list with the start scene's run-long
+// services up; the ads manager's switch after its 2 s then leaves that scene on screen.
+TEST_F(ScreenshotTest, StartOpensTheNamedSceneAndTheSplashSwitchLeavesItThere) {
+  fs::path png = dir_ / "start.png";
+  std::string assets = std::string(RR_TEST_DATA) + "/app/start_assets";
+  fs::path rec = dir_ / "start-session.json";
+  ASSERT_EQ(run("--assets " + assets + " --start Arena --screenshot " + png.string() + " --frames 150 --record " +
+                rec.string()),
+            0)
+      << output();
+  std::ifstream recorded(rec);
+  std::string session((std::istreambuf_iterator<char>(recorded)), {});
+  EXPECT_NE(session.find("\"viaStartScene\": true"), std::string::npos) << "the replay starts the same way\n" << session;
+  EXPECT_NE(session.find("\"start\": \"Arena\""), std::string::npos) << session;
+  RgbaImage img = readPng(png);
+  ASSERT_EQ(img.width, 1280);
+  Pixel p = at(img, 640, 200);
+  // The arena's green, not the lobby's red (build index 1) nor the start screen's blue.
+  EXPECT_GT(p.g, 150) << p.r << "," << p.g << "," << p.b;
+  EXPECT_LT(p.r, 80);
+  EXPECT_LT(p.b, 100);
+  EXPECT_NE(output().find("Firebase Event Triggered : login"), std::string::npos) << "the services came up";
+  EXPECT_NE(output().find("AdsManager: staying in \"Arena\", entered before the switch"), std::string::npos)
+      << output();
+}
+
 // The game's own sandbox: the humanoid stands in the middle of the view.
 TEST_F(ScreenshotTest, RendersTheSandboxWithTheHumanoid) {
   fs::path png = dir_ / "sandbox.png";
@@ -207,6 +233,24 @@ TEST_F(ScreenshotTest, ARecordedSandboxSessionReplaysHeadlessToTheSameEnd) {
   int status = std::system(replay.c_str());
   std::ifstream log(dir_ / "replay.txt");
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << std::string(std::istreambuf_iterator<char>(log), {});
+}
+
+// A scene outside the build list is refused by name before any window opens.
+TEST(StartOption, ASceneOutsideTheBuildListIsRefused) {
+  fs::path dir = fs::temp_directory_path() / ("rr-start-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RR_GAME_BINARY) + " --assets " +
+                    std::string(RR_TEST_DATA) + "/app/start_assets --data-dir " + (dir / "data").string() +
+                    " --start Nowhere >" + (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(dir / "out.txt");
+  std::string out((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+  EXPECT_NE(out.find("--start: \"Nowhere\" is not a scene of the build list (Boot, Lobby, Arena)"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("no display"), std::string::npos) << "checked before the window";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 // Without a display the game says so and plays the headless demo, printing its trace.

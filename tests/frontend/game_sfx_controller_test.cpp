@@ -182,7 +182,7 @@ TEST_F(ControllerTest, PresetsPlayOnlyWhileVibrationIsOn) {
   EXPECT_TRUE(haptics.played.empty());
 }
 
-TEST_F(ControllerTest, SurvivesSceneChangesAndALaterCopyTakesTheRegistration) {
+TEST_F(ControllerTest, SurvivesSceneChangesAndACopyMadeMeanwhileRemovesItself) {
   GameSfxController& c = start();
   Ref<GameSfxController> first = &c;
   world.load("Menu", R"({"objects": [{"name": "Canvas"}]})");
@@ -191,7 +191,18 @@ TEST_F(ControllerTest, SurvivesSceneChangesAndALaterCopyTakesTheRegistration) {
   EXPECT_EQ(first->object().scene(), &world.engine.scenes().persistentScene());
 
   world.load("Splash", kStartScene);  // the start scene entered again
+  world.engine.frame(0.02);
   EXPECT_TRUE(first);
+  EXPECT_EQ(GameSfxController::Instance.get(), first.get());
+  int live = 0;
+  for (Component* c : world.engine.liveComponents()) live += dynamic_cast<GameSfxController*>(c) != nullptr;
+  EXPECT_EQ(live, 1) << "no second controller";
+
+  // Once the first is gone, a new one takes the registration.
+  Object::destroy(&first->object());
+  world.engine.frame(0.02);
+  world.load("Splash", kStartScene);
+  ASSERT_TRUE(GameSfxController::Instance);
   EXPECT_NE(GameSfxController::Instance.get(), first.get());
 }
 

@@ -130,13 +130,15 @@ TEST_F(RemoteConfigManagerTest, AFailedFetchLoadsTheEarlierStateOrNullAndRetries
 }
 
 TEST_F(RemoteConfigManagerTest, FaultedAndUnfinishedFetchesEndTheCycleWithAnError) {
-  make(false);  // error lines are not gated
+  RemoteConfigManager* first = make(false);  // error lines are not gated
   analyticsUp();
   service_.faultFetch("socket closed");
   EXPECT_EQ(log_.texts(), std::vector<std::string>{"Remote Config: Fetch task faulted - socket closed"});
   engine_.run(130, 1);
   EXPECT_EQ(service_.fetchesAsked(), 1u);
 
+  engine_.destroy(&first->object());  // a fresh start: the first run's manager is gone
+  engine_.frame(0.02);
   log_.clear();
   AnalyticsManager::resetProcessValues();
   make(false);

@@ -100,6 +100,7 @@ void Engine::startPending() {
     queue.swap(startQueue_);
     for (Component* c : queue) {
       if (!c || c->started_ || !c->live_) continue;  // re-queued when enabled again
+      if (c->destroyPending_) continue;                 // destroyed before it ever ran a frame
       c->started_ = true;
       dispatch(*c, "first frame", [&] { c->onFirstFrame(); });
     }

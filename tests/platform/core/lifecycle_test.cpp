@@ -134,6 +134,18 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsTheObject) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "b:frame"), 1);
 }
 
+// A copy that removes itself when it is created (a second run-long service) never runs a
+// frame of its own, not even the one before its destruction.
+TEST_F(LifecycleTest, AComponentDestroyedBeforeItsFirstFrameNeverGetsIt) {
+  Object* o = Object::create("A");
+  auto* a = o->addComponent<Recorder>();
+  a->label = "a";
+  events.clear();
+  Object::destroy(a);
+  engine.frame(0.02);
+  EXPECT_EQ(events, (std::vector<std::string>{"a:disabled", "a:destroyed"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsBeforeItsFirstStep) {
   class Spawner : public Component {
    protected:
