@@ -1,5 +1,7 @@
 #include "gameflow/impact_sfx.h"
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "core/object.h"
 #include "core/random.h"
@@ -26,13 +28,16 @@ void ImpactSFX::onContactEnter(const Contact& contact) {
   }
   chosenClip = clips[Random::shared().range(0, static_cast<int>(clips.size()))];
   source->clip = chosenClip;
-  source->play();
+  const float speed = contact.relativeSpeed();
+  source->play(fullVolumeSpeed > 0 ? std::clamp(speed / fullVolumeSpeed, quietestVolume, 1.0f) : 1.0f);
 }
 
 RR_REFLECT(ImpactSFX) {
   t.field("audioSource", &ImpactSFX::audioSource);
   t.field("clips", &ImpactSFX::clips);
   t.field("chosenClip", &ImpactSFX::chosenClip);
+  t.field("fullVolumeSpeed", &ImpactSFX::fullVolumeSpeed);
+  t.field("quietestVolume", &ImpactSFX::quietestVolume);
 }
 
 }  // namespace rr

@@ -1,7 +1,7 @@
 #pragma once
 // A random impact sound when its object hits the level geometry (layer "World"). While
 // the last impact is still sounding, further hits stay silent, so a body rolling along
-// the floor does not machine-gun.
+// the floor does not machine-gun. The harder the hit, the louder the sound.
 #include <vector>
 
 #include "audio/audio_clip.h"
@@ -16,6 +16,8 @@ class ImpactSFX : public Component {
   Ref<AudioSource> audioSource;
   std::vector<AssetRef<AudioClip>> clips;
   AssetRef<AudioClip> chosenClip;  // the last one chosen
+  float fullVolumeSpeed = 6.0f;    // m/s of closing speed at which a hit sounds at full volume
+  float quietestVolume = 0.15f;    // of the softest hit
 
   void onContactEnter(const Contact& contact) override;
 };

@@ -10,6 +10,7 @@
 #include "gameflow/ai_controller.h"
 #include "gameflow/game_controller.h"
 #include "gameflow/gameplay_ui_handler.h"
+#include "gameflow/whoosh_sfx.h"
 #include "physics/rigid_body.h"
 #include "player/hand_controller.h"
 #include "player/hand_grip.h"
@@ -109,6 +110,7 @@ bool toggleArm(PlayerController& p, const Arm& arm) {
       // the throw's velocity back out of the held body.
       hand_grip::release(*(p.*arm.hand));
       throwHeld(*held);
+      if (auto* whoosh = (p.*arm.hand)->getComponent<WhooshSFX>()) whoosh->Whoosh(held->velocity().length());
     }
     showGrabSprite(p, arm);
     pressed = false;  // the hand lets go in its next frame

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../platform/audio/audio_test_support.h"
 #include "physics/box_collider.h"
 #include "physics/contact.h"
@@ -28,10 +30,10 @@ struct ImpactTest : ::testing::Test {
     ASSERT_GE(floor->layer(), 0);
   }
   // What the physics layer hands over when the crate meets `other`.
-  void hit(Object* other) {
+  void hit(Object* other, float speed = 3) {
     Contact c;
     c.otherObject = other;
-    c.relativeVelocity = {0, -3, 0};
+    c.relativeVelocity = {0, -speed, 0};
     c.points.push_back({{0, 0, 0}, {0, 1, 0}, -0.01f});
     impact->onContactEnter(c);
   }
@@ -60,6 +62,23 @@ TEST_F(ImpactTest, SilentWhileTheLastImpactStillSounds) {
   ASSERT_FALSE(source->isPlaying());
   hit(floor);
   EXPECT_TRUE(source->isPlaying()) << "once it has ended, the next hit sounds again";
+}
+
+TEST_F(ImpactTest, LoudnessFollowsTheImpactSpeed) {
+  impact->clips = {impact->clips[0]};
+  auto peak = [&](float speed) {
+    source->stop();
+    hit(floor, speed);
+    std::vector<float> block(2 * 4800);
+    world.audio.render(block.data(), 4800);
+    float p = 0;
+    for (float s : block) p = std::max(p, std::fabs(s));
+    return p;
+  };
+  const float full = peak(6), half = peak(3), gentle = peak(0.3f), hard = peak(20);
+  EXPECT_NEAR(half, full / 2, full * 0.01f);
+  EXPECT_NEAR(gentle, full * impact->quietestVolume, full * 0.01f) << "the softest still sounds";
+  EXPECT_FLOAT_EQ(hard, full) << "never past full volume";
 }
 
 TEST_F(ImpactTest, SilentOnEveryOtherLayer) {
