@@ -49,10 +49,12 @@ void AdNetworkThread::advance(double seconds) {
   if (mode_ != Mode::Stepped || isNetworkThread()) return;
   std::unique_lock lock(mutex_);
   if (seconds > 0) stepped_ += seconds;
+  stepping_ = true;
   wake_.notify_all();
   idle_.wait(lock, [this] {
     return stopping_ || (!running_ && (tasks_.empty() || tasks_.begin()->first.first > stepped_));
   });
+  stepping_ = false;
 }
 
 void AdNetworkThread::run() {
@@ -65,7 +67,7 @@ void AdNetworkThread::run() {
     }
     auto first = tasks_.begin();
     double due = first->first.first;
-    if (due > clockNow()) {
+    if (due > clockNow() || (mode_ == Mode::Stepped && !stepping_)) {
       idle_.notify_all();
       if (mode_ == Mode::Stepped)
         wake_.wait(lock);

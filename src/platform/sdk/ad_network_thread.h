@@ -4,8 +4,10 @@
 //
 // RealTime: the thread follows the wall clock, as a real SDK's does (the desktop build).
 // Stepped: the network's clock moves only when the main thread calls advance(), which
-// lets the thread run everything now due and waits for it; a run then raises the same
-// events in the same order on every run (headless runs, tests), still off the main thread.
+// lets the thread run everything now due and waits for it; between two advances the
+// thread runs nothing, not even a task posted with no delay. A run then raises the same
+// events at the same frames in the same order on every run (headless runs, tests), still
+// off the main thread.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +52,7 @@ class AdNetworkThread {
   double stepped_ = 0;
   double taskTime_ = 0;
   bool running_ = false;  // a task is being run
+  bool stepping_ = false;  // Stepped: inside advance(), the only time tasks run
   bool stopping_ = false;
   std::chrono::steady_clock::time_point start_;
   std::thread worker_;

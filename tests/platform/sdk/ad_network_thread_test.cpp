@@ -34,6 +34,22 @@ TEST(AdNetworkThread, SteppedTasksRunByDueTimeOnTheNetworkThreadIncludingWhatThe
   EXPECT_EQ(t.pending(), 0u);
 }
 
+// Under the runner the network moves with the frame and only then: a task posted with no
+// delay waits for the next advance instead of racing the main thread.
+TEST(AdNetworkThread, SteppedTasksRunOnlyWhileTheMainThreadAdvances) {
+  AdNetworkThread t(AdNetworkThread::Mode::Stepped);
+  std::atomic<int> ran{0};
+  t.post(0, [&] { ++ran; });
+  t.advance(0.1);
+  EXPECT_EQ(ran, 1);
+  t.post(0, [&] { ++ran; });
+  t.post(-1, [&] { ++ran; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // ample time for a thread that would not wait
+  EXPECT_EQ(ran, 1) << "ran beside the main thread";
+  t.advance(0);
+  EXPECT_EQ(ran, 3);
+}
+
 TEST(AdNetworkThread, RealTimeTasksRunOnTheirOwnAfterTheirDelay) {
   AdNetworkThread t(AdNetworkThread::Mode::RealTime);
   std::mutex m;
