@@ -49,6 +49,7 @@ AdsSetup::AdsSetup(Engine& engine, const AdsOptions& options)
     Log::error("ads: " + error);
   PackageManager::setActive(&packages_);
   CrossPromotionManager::resultQueue = options.resultQueue;
+  services_.setReachability([&engine] { return engine.application().internetReachable(); });
   services_.install();
   engine_.addSystem(&services_);
   AdActivity::setListener([](const std::string& format, const std::string& network, const std::string& action,

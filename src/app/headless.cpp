@@ -181,6 +181,12 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
     return 2;
   }
   if (cl.seed) scenario.seed = *cl.seed;
+  // Two answers to one question: refused rather than one silently winning.
+  if (!cl.remoteConfig.empty() && scenario.remoteConfig) {
+    errors << cl.scenario << ": remoteConfig: the scenario serves its own remote configuration; "
+           << "leave out --remote-config or the member\n";
+    return 2;
+  }
 
   QuietConsole quiet;
   ShutdownProblems shutdown(errors);
@@ -222,6 +228,7 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
   ServicesOptions services;
   services.dataPath = dataDir;
   services.assetsDir = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+  services.remoteConfig = cl.remoteConfig;
   services.deterministic = true;
   ServicesSetup servicesSetup(game.engine(), services);
   AdsOptions adsOptions;

@@ -45,6 +45,7 @@ ServicesSetup::ServicesSetup(Engine& engine, const ServicesOptions& options) : e
   rc.timeoutSeconds = options.fetchTimeoutSeconds;
   rc.pollSeconds = options.pollSeconds;
   remoteConfig_ = std::make_unique<DesktopRemoteConfigService>(rc, queue_);
+  addressGiven_ = !options.remoteConfig.empty();
   if (options.deterministic) {
     Engine* e = &engine_;
     remoteConfig_->setClock([e] {
@@ -63,6 +64,8 @@ ServicesSetup::ServicesSetup(Engine& engine, const ServicesOptions& options) : e
   ScenarioMemberHandler handler;
   handler.apply = [](Engine&, const nlohmann::json* value) {
     if (!g_current) return;
+    // No member: an address given on the command line serves, as in a windowed run.
+    if (!value && g_current->addressGiven_) return;
     std::optional<std::string> document;
     if (value && !value->is_null()) document = value->dump();
     g_current->remoteConfig().setSource(makeDocumentSource(std::move(document)));

@@ -18,7 +18,9 @@ namespace rr {
 struct ServicesOptions {
   std::string dataPath;       // empty: nothing is kept across runs
   std::string assetsDir;      // where the bundled remote-config.json is
-  std::string remoteConfig;   // address; empty: the bundled file
+  // Address; empty: the bundled file. Under the runner it serves when the scenario has
+  // no `remoteConfig` member.
+  std::string remoteConfig;
   // Headless runs: results land in the frame after their work began, and the fetch time
   // counts the engine's real time from the epoch, so a run repeats byte for byte.
   bool deterministic = false;
@@ -48,6 +50,7 @@ class ServicesSetup {
   std::unique_ptr<DesktopAnalyticsService> analytics_;
   std::unique_ptr<DesktopRemoteConfigService> remoteConfig_;
   bool ownsMemberHandler_ = false;
+  bool addressGiven_ = false;
 };
 
 }  // namespace rr

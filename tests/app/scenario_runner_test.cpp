@@ -203,6 +203,21 @@ TEST(ScenarioRunner, TheTraceHasEveryLogLineFromTheFirst) {
       << first.dump();
 }
 
+TEST(ScenarioRunner, ARemoteConfigurationAddressAndAScenarioDocumentAreNotGivenTogether) {
+  testing::TempDir dir;
+  CommandLine cl;
+  cl.mode = CommandLine::Mode::Headless;
+  cl.scenario = dir.file("s.json", R"({"start": "Arena", "remoteConfig": {"a": 1}, "steps": []})");
+  cl.assetsDir = testing::testAssets();
+  cl.dataDir = dir.path() + "/data";
+  cl.remoteConfig = dir.file("served.json", "{}");
+  std::ostringstream out, err;
+  EXPECT_EQ(runHeadless(cl, out, err), 2);
+  EXPECT_NE(err.str().find("s.json: remoteConfig: the scenario serves its own remote configuration"), std::string::npos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(cl.dataDir));
+}
+
 // A run points the process at its own assets and project; tests that come after it in any
 // order must find what was there before.
 TEST(ScenarioRunner, ARunPutsBackTheAssetsFolderAndProjectItReplaced) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/scenario_hooks.h"
 #include "platform/core/log.h"
@@ -29,7 +30,8 @@ struct Recorder : ScenarioRecorder {
 
 // One headless-like run: returns the events seen and the log lines written.
 std::pair<std::vector<std::string>, std::vector<std::string>> run(const fs::path& data, const nlohmann::json* document,
-                                                                  bool* playBtn = nullptr) {
+                                                                  bool* playBtn = nullptr,
+                                                                  const std::string& address = {}) {
   auto store = makeMemoryStore();  // the app's store; the headless game installs one per run
   Store::setActive(store.get());
   Engine engine;
@@ -37,6 +39,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> run(const fs::path
   options.dataPath = data.string();
   options.assetsDir = RR_ASSETS_DIR;
   options.deterministic = true;
+  options.remoteConfig = address;
   ServicesSetup services(engine, options);
   Recorder recorder;
   ScenarioHooks::setRecorder(&recorder);
@@ -104,6 +107,16 @@ TEST_F(ServicesSetupTest, WithoutADocumentEveryFetchFails) {
   const nlohmann::json null;
   auto second = run(data_ / "n", &null);
   EXPECT_EQ(second.second, lines);
+}
+
+// --remote-config ADDRESS serves a run whose scenario has no document of its own.
+TEST_F(ServicesSetupTest, AnAddressGivenServesWhenTheScenarioHasNoDocument) {
+  fs::create_directories(data_);
+  const std::string file = (data_ / "served.json").string();
+  std::ofstream(file) << R"({"PlayBtnInterstitialAd": true})";
+  bool playBtn = false;
+  run(data_ / "a", nullptr, &playBtn, file);
+  EXPECT_TRUE(playBtn);
 }
 
 }  // namespace

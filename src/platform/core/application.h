@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the application it runs in: quit, focus and pause, its package
 // identifier, opening an address, internet reachability and the persistent data folder.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ class Application {
   bool quitRequested_ = false;
   bool focused_ = true;
   bool paused_ = false;
-  bool reachable_ = true;
+  std::atomic<bool> reachable_{true};  // also asked by services off the main thread
 };
 
 }  // namespace rr

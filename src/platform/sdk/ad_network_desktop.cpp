@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -52,6 +53,8 @@ struct DesktopAdNetwork::Core : std::enable_shared_from_this<Core> {
   bool pauseApp = false;
   AdRequestConfiguration configuration;
   std::vector<std::function<void()>> mainQueue;
+  std::function<bool()> reachable;  // the platform's answer; unset: always
+  std::map<std::string, int> failedFirst;  // per format
   std::vector<View> views;
   std::optional<Show> overlay;
 
@@ -76,6 +79,11 @@ struct DesktopAdNetwork::Core : std::enable_shared_from_this<Core> {
     if (chance <= 0) return false;
     if (chance >= 1) return true;
     return std::generate_canonical<double, 32>(random) < chance;
+  }
+  // mutex held: one load's outcome (reachability, the scripted failures, then fill).
+  bool decideLoad(const AdFormatBehaviour& b, const std::string& format, std::string& errorKind) {
+    return decideAdLoad(b, !reachable || reachable(), failedFirst[format], [this](double c) { return draw(c); },
+                        errorKind);
   }
   std::string nextSource() {  // mutex held
     auto sources = profile.adSources(kNetwork);
@@ -140,9 +148,10 @@ class DesktopBannerView : public AdBannerView, public std::enable_shared_from_th
       if (!v) return;
       AdFormatBehaviour b = core_->profile.behaviour(kNetwork, v->state.format);
       generation = ++v->loadGeneration;
-      filled = core_->draw(b.fill);
+      std::string kind;
+      filled = core_->decideLoad(b, v->state.format, kind);
       seconds = b.loadSeconds;
-      error = loadError(b.loadError);
+      error = loadError(kind);
       if (filled) {
         v->response = core_->response(core_->nextSource());
         v->micros = std::llround(b.revenue * 1e6);
@@ -372,9 +381,8 @@ void loadFullScreen(const std::shared_ptr<Core>& core, const std::string& format
   {
     std::lock_guard lock(core->mutex);
     AdFormatBehaviour b = core->profile.behaviour(kNetwork, format);
-    filled = core->draw(b.fill);
+    filled = core->decideLoad(b, format, errorKind);
     seconds = b.loadSeconds;
-    errorKind = b.loadError;
     if (filled) {
       response = core->response(core->nextSource());
       micros = std::llround(b.revenue * 1e6);
@@ -417,7 +425,13 @@ void DesktopAdNetwork::setProfile(AdSimulationProfile profile) {
   std::lock_guard lock(core_->mutex);
   core_->random.seed(profile.seed());
   core_->sourceTurn = 0;
+  core_->failedFirst.clear();
   core_->profile = std::move(profile);
+}
+
+void DesktopAdNetwork::setReachability(std::function<bool()> reachable) {
+  std::lock_guard lock(core_->mutex);
+  core_->reachable = std::move(reachable);
 }
 
 void DesktopAdNetwork::initialize(std::function<void(const AdInitializationStatus*)> onComplete) {

@@ -28,6 +28,8 @@ class DesktopAdNetwork : public AdNetwork {
 
   // Applies to requests made from now on.
   void setProfile(AdSimulationProfile profile);
+  // Asked at each load request (main thread): while it answers false, loads fail.
+  void setReachability(std::function<bool()> reachable);
 
   void initialize(std::function<void(const AdInitializationStatus* status)> onComplete) override;
   void setAppPauseOnBackground(bool pause) override;

@@ -41,6 +41,11 @@ void DesktopAdServices::setProfile(const AdSimulationProfile& profile) {
   consent_->setProfile(profile);
 }
 
+void DesktopAdServices::setReachability(std::function<bool()> reachable) {
+  adNetwork_->setReachability(reachable);
+  mediation_->setReachability(std::move(reachable));
+}
+
 void DesktopAdServices::install() {
   AdNetwork::setActive(adNetwork_.get());
   MediationNetwork::setActive(mediation_.get());

@@ -33,6 +33,8 @@ class DesktopAdServices : public EngineSystem {
   bool loadProfile(const std::string& servicesFile, const nlohmann::json* overrides, std::string& error);
   void setProfile(const AdSimulationProfile& profile);
   const AdSimulationProfile& profile() const { return profile_; }
+  // The platform's internet reachability, asked by both networks at each load.
+  void setReachability(std::function<bool()> reachable);
 
   // Makes these the active services; uninstall() puts the fallbacks back.
   void install();

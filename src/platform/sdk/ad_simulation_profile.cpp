@@ -17,8 +17,8 @@ namespace {
 const std::set<std::string> kFormats{"banner", "mrec", "interstitial", "rewarded", "appOpen"};
 const std::set<std::string> kNetworks{"admob", "applovin"};
 const std::set<std::string> kLoadErrors{"noFill", "network", "timeout", "internal", "none"};
-const std::set<std::string> kBehaviour{"fill",        "loadSeconds", "loadError", "displayError",
-                                       "showSeconds", "rewardSeconds", "skip",    "revenue"};
+const std::set<std::string> kBehaviour{"fill",        "failFirst",     "loadSeconds", "loadError", "displayError",
+                                       "showSeconds", "rewardSeconds", "skip",        "revenue"};
 constexpr double kMaxSeconds = 3600;
 
 struct Checker {
@@ -54,6 +54,10 @@ struct Checker {
   bool behaviourMember(const std::string& key, const json& v, const std::string& path) {
     if (key == "fill" || key == "displayError" || key == "skip") return chance(v, path);
     if (key == "loadSeconds" || key == "showSeconds" || key == "rewardSeconds") return seconds(v, path);
+    if (key == "failFirst") {
+      if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 1000000) return true;
+      return fail(path, "must be a whole number of loads from 0 to 1000000");
+    }
     if (key == "loadError") {
       if (v.is_string() && kLoadErrors.count(v.get<std::string>())) return true;
       return fail(path, "must be one of \"noFill\", \"network\", \"timeout\", \"internal\", \"none\"");
@@ -138,6 +142,22 @@ double asChance(const json& v) { return v.is_boolean() ? (v.get<bool>() ? 1.0 : 
 
 }  // namespace
 
+bool decideAdLoad(const AdFormatBehaviour& b, bool reachable, int& failedSoFar, const std::function<bool(double)>& draw,
+                  std::string& errorKind) {
+  errorKind = b.loadError;
+  if (!reachable) {
+    // Offline, as a real SDK answers; no chance is drawn, so going offline does not
+    // shift what later loads draw.
+    errorKind = "network";
+    return false;
+  }
+  if (failedSoFar < b.failFirst) {
+    ++failedSoFar;
+    return false;
+  }
+  return draw(b.fill);
+}
+
 AdSimulationProfile::AdSimulationProfile() : json_(json::object()) {}
 
 bool AdSimulationProfile::check(const json& ads, AdProfileError& error) {
@@ -211,6 +231,7 @@ const json* AdSimulationProfile::find(const std::string& network, const std::str
 AdFormatBehaviour AdSimulationProfile::behaviour(const std::string& network, const std::string& format) const {
   AdFormatBehaviour b;
   if (const json* v = find(network, format, "fill")) b.fill = asChance(*v);
+  if (const json* v = find(network, format, "failFirst")) b.failFirst = v->get<int>();
   if (const json* v = find(network, format, "loadSeconds")) b.loadSeconds = v->get<double>();
   if (const json* v = find(network, format, "loadError")) b.loadError = v->get<std::string>();
   if (const json* v = find(network, format, "displayError")) b.displayError = asChance(*v);

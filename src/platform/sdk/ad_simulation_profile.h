@@ -3,6 +3,8 @@
 // a scenario's "ads" member overrides member by member. Every member is optional:
 //
 //   fill           true/false or a chance 0..1 that a load fills          (true)
+//   failFirst      how many loads fail, as loadError says, before fill
+//                  decides again (per network and format)                 (0)
 //   loadSeconds    seconds from a load request to its result               (0.5)
 //   initSeconds    seconds the SDK takes to start                          (0.2)
 //   initFails      the primary network's start fails                       (false)
@@ -24,6 +26,8 @@
 //   networks       {"admob"|"applovin": {members above, and "formats"}}: per network
 //
 // Looked up most specific first: networks.N.formats.F, networks.N, formats.F, the top.
+// While the platform reports no internet, every load fails with a network error.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +44,7 @@ struct AdProfileError {
 
 struct AdFormatBehaviour {
   double fill = 1;
+  int failFirst = 0;
   double loadSeconds = 0.5;
   std::string loadError = "noFill";
   double displayError = 0;
@@ -56,6 +61,12 @@ struct AdConsentBehaviour {
   bool grant = true;        // what the user answers on the form
   double seconds = 0.1;
 };
+
+// One load of a simulated network: true when it fills; otherwise `errorKind` is what the
+// failure answers (a loadError value). `failedSoFar` counts this network's failed-first
+// loads of the format; `draw` draws a chance.
+bool decideAdLoad(const AdFormatBehaviour& b, bool reachable, int& failedSoFar, const std::function<bool(double)>& draw,
+                  std::string& errorKind);
 
 class AdSimulationProfile {
  public:

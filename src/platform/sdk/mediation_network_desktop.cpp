@@ -69,6 +69,8 @@ struct DesktopMediationNetwork::Core {
   std::map<Key, View> views;
   std::map<Key, Unit> units;
   std::optional<Show> overlay;
+  std::function<bool()> reachable;  // the platform's answer; unset: always
+  std::map<std::string, int> failedFirst;  // per format
 
   void post(double delay, std::function<void()> task) {
     std::lock_guard lock(mutex);
@@ -90,6 +92,11 @@ struct DesktopMediationNetwork::Core {
     if (chance <= 0) return false;
     if (chance >= 1) return true;
     return std::generate_canonical<double, 32>(random) < chance;
+  }
+  // mutex held: one load's outcome (reachability, the scripted failures, then fill).
+  bool decideLoad(const AdFormatBehaviour& b, const std::string& format, std::string& errorKind) {
+    return decideAdLoad(b, !reachable || reachable(), failedFirst[format], [this](double c) { return draw(c); },
+                        errorKind);
   }
   MediationAdInfo info(const std::string& format, const std::string& unit, double revenue) {  // mutex held
     auto sources = profile.adSources(kNetwork);
@@ -145,9 +152,10 @@ struct DesktopMediationNetwork::Core {
       v.state.height = format == "mrec" ? 250 : 50;
       place(v, position);
       AdFormatBehaviour b = profile.behaviour(kNetwork, format);
-      filled = draw(b.fill);
+      std::string kind;
+      filled = decideLoad(b, format, kind);
       seconds = b.loadSeconds;
-      error = loadError(b.loadError);
+      error = loadError(kind);
       if (filled) v.info = info(format, unit, b.revenue);
     }
     if (wasVisible) AdActivity::report(format, kNetwork, "destroyed");
@@ -236,9 +244,10 @@ struct DesktopMediationNetwork::Core {
       u.loading = true;
       u.ready = false;
       AdFormatBehaviour b = profile.behaviour(kNetwork, format);
-      filled = draw(b.fill);
+      std::string kind;
+      filled = decideLoad(b, format, kind);
       seconds = b.loadSeconds;
-      error = loadError(b.loadError);
+      error = loadError(kind);
       if (filled) adInfo = info(format, unit, b.revenue);
     }
     post(seconds, [self, format, unit, filled, error, adInfo] {
@@ -364,7 +373,13 @@ void DesktopMediationNetwork::setProfile(AdSimulationProfile profile) {
   std::lock_guard lock(core_->mutex);
   core_->random.seed(profile.seed());
   core_->sourceTurn = 0;
+  core_->failedFirst.clear();
   core_->profile = std::move(profile);
+}
+
+void DesktopMediationNetwork::setReachability(std::function<bool()> reachable) {
+  std::lock_guard lock(core_->mutex);
+  core_->reachable = std::move(reachable);
 }
 
 void DesktopMediationNetwork::setSdkKey(const std::string& sdkKey) {

@@ -24,6 +24,8 @@ class DesktopMediationNetwork : public MediationNetwork {
   DesktopMediationNetwork& operator=(const DesktopMediationNetwork&) = delete;
 
   void setProfile(AdSimulationProfile profile);
+  // Asked at each load request (main thread): while it answers false, loads fail.
+  void setReachability(std::function<bool()> reachable);
 
   void setSdkKey(const std::string& sdkKey) override;
   void initializeSdk() override;

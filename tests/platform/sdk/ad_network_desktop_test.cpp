@@ -75,6 +75,24 @@ TEST_F(DesktopAdNetworkTest, UnfilledLoadsAnswerAsTheProfileSays) {
   }
 }
 
+TEST_F(DesktopAdNetworkTest, LoadsFailFirstAsScriptedAndWhileOffline) {
+  DesktopAdNetwork net(thread, profile(R"({"failFirst": 1, "loadError": "timeout"})"));
+  bool online = true;
+  net.setReachability([&] { return online; });
+  std::vector<std::string> seen;
+  auto load = [&] {
+    net.loadInterstitialAd("u", {}, [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> e) {
+      seen.push_back(ad ? "loaded" : e ? e->message : "nothing");
+    });
+    thread.advance(1);
+  };
+  load();
+  load();
+  online = false;
+  load();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Request timed out.", "loaded", "Network error."}));
+}
+
 TEST_F(DesktopAdNetworkTest, MainThreadOptionHoldsEventsForThePump) {
   DesktopAdNetwork net(thread, profile(R"({"loadSeconds": 0})"));
   net.setRaiseAdEventsOnMainThread(true);

@@ -36,6 +36,8 @@ TEST(AdSimulationProfile, BadMembersAreRefusedWithTheirPath) {
     const char* path;
   } cases[] = {
       {R"({"fill": 2})", "ads.fill"},
+      {R"({"failFirst": 1.5})", "ads.failFirst"},
+      {R"({"failFirst": -1})", "ads.failFirst"},
       {R"({"loadSeconds": -1})", "ads.loadSeconds"},
       {R"({"loadError": "boom"})", "ads.loadError"},
       {R"({"revenue": {"popup": 1}})", "ads.revenue.popup"},

@@ -79,6 +79,31 @@ TEST_F(MediationTest, UnfilledLoadsFailWithNoFill) {
   EXPECT_FALSE(net.isInterstitialReady("I"));
 }
 
+// A run of failures can be scripted, and no load fills while the platform is offline.
+TEST_F(MediationTest, LoadsFailFirstAsScriptedAndWhileOffline) {
+  DesktopMediationNetwork net(thread, profile(R"({"formats": {"interstitial": {"failFirst": 2}}})"));
+  bool online = true;
+  net.setReachability([&] { return online; });
+  std::vector<std::string> seen;
+  net.interstitialEvents.onAdLoadFailed.subscribe(
+      [&](const std::string&, const MediationErrorInfo& e) { seen.push_back(mediationErrorCodeName(e.code)); });
+  net.interstitialEvents.onAdLoaded.subscribe([&](const std::string&, const MediationAdInfo&) { seen.push_back("loaded"); });
+  for (int i = 0; i < 3; ++i) {
+    net.loadInterstitial("I");
+    thread.advance(1);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"NoFill", "NoFill", "loaded"}));
+  net.showInterstitial("I", "", "");
+  thread.advance(10);
+
+  online = false;
+  seen.clear();
+  net.loadInterstitial("I");
+  thread.advance(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"NoNetwork"}));
+  EXPECT_FALSE(net.isInterstitialReady("I"));
+}
+
 TEST_F(MediationTest, BannersAndRectanglesTakeTheNinePlaces) {
   DesktopMediationNetwork net(thread, profile(R"({"screen": {"width": 400, "height": 800}})"));
   int paid = 0;
