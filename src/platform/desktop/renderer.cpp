@@ -13,6 +13,7 @@
 #include "physics/rigid_body.h"
 #include "physics/sphere_collider.h"
 #include "render/camera.h"
+#include "render/particle_system.h"
 #include "scene/layers.h"
 
 namespace rr {
@@ -44,6 +45,7 @@ in vec3 worldNormal;
 in vec3 worldPosition;
 in vec4 lightPosition;
 uniform vec4 color;
+uniform float glow;
 uniform vec3 sunDirection;
 uniform vec3 eye;
 uniform sampler2DShadow shadowMap;
@@ -68,6 +70,7 @@ void main() {
   vec3 v = normalize(eye - worldPosition);
   vec3 h = normalize(v - sunDirection);
   lit += vec3(0.12) * pow(max(dot(n, h), 0.0), 32.0) * diffuse;
+  lit = mix(lit, color.rgb, glow);  // effects light themselves
   float fog = clamp((length(eye - worldPosition) - 40.0) / 120.0, 0.0, 0.7);
   fragColor = vec4(mix(lit, vec3(0.62, 0.72, 0.82), fog), color.a);
 }
@@ -250,12 +253,23 @@ void Renderer::collect(Engine& engine) {
       items_.push_back({&it->second, world * Mat4::scaling(lossy), color});
     }
   }
+  effects_.clear();
+  for (ParticleSystem* system : ParticleSystem::live()) {
+    const bool ball = system->shape == ParticleShape::Ball;
+    const Vec3 proportions = ball ? Vec3::one() : system->boxScale;
+    for (const ParticleSystem::Particle& p : system->particles()) {
+      const float s = system->sizeOf(p);
+      if (s <= 0) continue;
+      effects_.push_back({ball ? &sphere_ : &box_,
+                          Mat4::trs(p.position, p.rotation, Vec3::one()) * Mat4::scaling(proportions * s), p.color});
+    }
+  }
 }
 
-void Renderer::drawItems(uint32_t program, bool shadowPass) {
+void Renderer::drawItems(const std::vector<Item>& items, uint32_t program, bool shadowPass) {
   GLint model = glGetUniformLocation(program, "model");
   GLint color = shadowPass ? -1 : glGetUniformLocation(program, "color");
-  for (const Item& item : items_) {
+  for (const Item& item : items) {
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     if (color >= 0) glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
     glBindVertexArray(item.mesh->vao);
@@ -298,7 +312,7 @@ void Renderer::render(Engine& engine, int width, int height) {
   glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  drawItems(shadowProgram_, true);
+  drawItems(items_, shadowProgram_, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -313,10 +327,15 @@ void Renderer::render(Engine& engine, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glUniform1i(glGetUniformLocation(litProgram_, "shadowMap"), 0);
-  drawItems(litProgram_, false);
+  const GLint glow = glGetUniformLocation(litProgram_, "glow");
+  glUniform1f(glow, 0);
+  drawItems(items_, litProgram_, false);
+  // Effects cast no shadows and glow.
+  glUniform1f(glow, 0.55f);
+  drawItems(effects_, litProgram_, false);
   glUseProgram(0);
 
-  stats_.drawn = static_cast<int>(items_.size());
+  stats_.drawn = static_cast<int>(items_.size() + effects_.size());
   stats_.issueMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

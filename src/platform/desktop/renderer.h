@@ -1,6 +1,7 @@
 #pragma once
-// Draws every collider shape of the scene as lit, coloured geometry from the main camera,
-// with a shadow map from one sun so that depth and contact read at a glance.
+// Draws every collider shape of the scene as lit, coloured geometry from the camera on top,
+// with a shadow map from one sun so that depth and contact read at a glance, and the live
+// particles of the particle systems as small glowing shapes.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,7 +47,7 @@ class Renderer {
   GpuMesh upload(const MeshData& data);
   const GpuMesh& capsule(float radius, float height);
   void collect(Engine& engine);
-  void drawItems(uint32_t program, bool shadowPass);
+  void drawItems(const std::vector<Item>& items, uint32_t program, bool shadowPass);
 
   uint32_t litProgram_ = 0, shadowProgram_ = 0;
   uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
@@ -54,6 +55,7 @@ class Renderer {
   std::map<std::pair<int, int>, GpuMesh> capsules_;  // keyed by radius and height in mm
   std::map<std::pair<uint32_t, uint32_t>, GpuMesh> meshes_;  // by collider handle
   std::vector<Item> items_;
+  std::vector<Item> effects_;  // particles: lit, glowing, no shadows
   Mat4 viewProjection_;
   RenderStats stats_;
 };
