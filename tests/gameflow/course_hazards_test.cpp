@@ -125,15 +125,15 @@ TEST_F(HazardTest, TheCraneMovesOnlyForAHandWhileAFireInputIsHeld) {
   place("HandL", "Button");
   EXPECT_EQ(crane.getCurrentStateName(0), "MoveCrane");
   EXPECT_TRUE(get<AudioSource>("Crane").isPlaying());
-  run(3.1);
-  EXPECT_NEAR(container().z, 6, 1e-3f);
+  run(3.4);
+  EXPECT_NEAR(container().y, 4, 1e-3f) << "hoisted";
 
   hold("Fire1", 0);
   hold("Fire2", 1);
   place("HandL", "Back");
   EXPECT_EQ(crane.getCurrentStateName(0), "MoveCrane2");
-  run(3.1);
-  EXPECT_NEAR(container().z, 0, 1e-3f);
+  run(3.4);
+  EXPECT_NEAR(container().y, 0, 1e-3f) << "let down again";
 }
 
 const char* kBreakable = R"({"objects": [
