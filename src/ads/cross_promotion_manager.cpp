@@ -31,10 +31,16 @@ namespace {
 
 constexpr size_t kMaxDataFileBytes = size_t(1) << 20;
 constexpr size_t kMaxPictureBytes = size_t(8) << 20;
-// A failed picture is fetched again at once this many times in a row; after that every
-// 2 s, so an address that keeps failing does not turn into a download every frame.
-constexpr int kImmediatePictureRetries = 10;
-constexpr double kSlowPictureRetrySeconds = 2;
+// What one run downloads in pictures at most: a server that sends large files cannot use
+// up the player's data plan.
+constexpr size_t kMaxPictureBytesPerRun = size_t(32) << 20;
+// A picture shown full screen on a phone needs no more; larger ones would each take
+// tens of megabytes once decoded.
+constexpr PngCodec::Limits kPictureLimits{2048, size_t(2048) * 2048};
+// A picture that fails is fetched again after 1 s, then 2 s; after the third failure
+// its entry is given up for the run and the next one loads.
+constexpr int kPictureAttempts = 3;
+constexpr double kFirstPictureRetrySeconds = 1;
 
 const char* kExceptionPrefix = "CrossPromotion: Exception : ";
 
@@ -164,7 +170,36 @@ struct CrossPromotionManager::Download {
   std::atomic<bool> done{false};
   std::atomic<bool> cancel{false};
   HttpResponse response;
+  // Pictures are decoded, and encoded again for the cache, on the worker: a large one
+  // would stall the frame for a second.
+  bool picture = false;
+  std::shared_ptr<RgbaImage> texture;  // set when the picture decoded
+  std::vector<uint8_t> png;            // the texture as the cache keeps it
+  std::string problem;                 // why it did not
+  size_t received = 0;                 // bytes that came over the network
+  bool permanent = false;              // asking again would get the same answer
   std::thread worker;
+
+  void finish() {
+    received = response.received;
+    if (!picture) return;
+    if (!response.ok()) {
+      problem = response.error;
+      permanent = response.tooLong;
+      return;
+    }
+    auto decoded = std::make_shared<RgbaImage>();
+    bool tooLarge = false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
+    if (!PngCodec::decode(bytes, response.body.size(), *decoded, problem, kPictureLimits, &tooLarge)) {
+      permanent = tooLarge;
+      return;
+    }
+    std::string error;
+    if (!PngCodec::encode(*decoded, png, error)) png.clear();  // shown, just not cached
+    texture = std::move(decoded);
+    response.body.clear();
+  }
 
   ~Download() {
     cancel = true;
@@ -173,10 +208,11 @@ struct CrossPromotionManager::Download {
 };
 
 std::shared_ptr<CrossPromotionManager::Download> CrossPromotionManager::startDownload(const std::string& address,
-                                                                                      size_t maxBytes) {
+                                                                                      size_t maxBytes, bool picture) {
   // Finished workers are joined here rather than piling up.
   std::erase_if(downloads_, [](const std::shared_ptr<Download>& d) { return d->done.load(); });
   auto d = std::make_shared<Download>();
+  d->picture = picture;
   HttpRequest request;
   request.url = address;
   request.maxBytes = maxBytes;
@@ -187,6 +223,7 @@ std::shared_ptr<CrossPromotionManager::Download> CrossPromotionManager::startDow
     std::weak_ptr<Download> weak = d;  // the posted action may run after the download is gone
     d->worker = std::thread([raw, request, queue, work, weak] {
       raw->response = HttpClient::get(request);
+      raw->finish();
       queue->post(*work, [weak] {
         if (auto done = weak.lock()) done->done.store(true, std::memory_order_release);
       });
@@ -194,6 +231,7 @@ std::shared_ptr<CrossPromotionManager::Download> CrossPromotionManager::startDow
   } else {
     d->worker = std::thread([raw, request] {
       raw->response = HttpClient::get(request);
+      raw->finish();
       raw->done.store(true, std::memory_order_release);
     });
   }
@@ -355,6 +393,20 @@ Routine CrossPromotionManager::LoadingCrossPromotionBannerADImageFromServer() {
 
 namespace {
 
+const std::string& pictureAddress(const Entry& e) {
+  const bool portrait = CrossPromotionManager::screenOrientation == ScreenOrientation::Portrait;
+  return portrait ? e.portraitImagePath : e.landscapeImagePath;
+}
+
+// Only web addresses: the server must not point the game at local files, and an
+// address that can never load would be retried for ever.
+bool fetchable(bool interstitial, int index, const std::string& address) {
+  if (isWebAddress(address)) return true;
+  Log::warning(std::string("CrossPromotion: Skipping ") + kindName(interstitial) + " entry " + std::to_string(index) +
+               ": \"" + printable(address) + "\" is not an http or https address");
+  return false;
+}
+
 template <class List>
 bool entryAt(const List& list, int index, Entry& out) {
   if (index < 0 || size_t(index) >= list.size()) return false;
@@ -414,40 +466,48 @@ Routine CrossPromotionManager::loadPicturesFromServer(Kind kind) {
           cacheFolder() + (inter ? "/Interstitial" : "/Banner") + std::to_string(counter) + ".png";
       Log::info(inter ? "CrossPromotion: Reading Interstitial AD Image from Server..."
                       : "CrossPromotion: Reading Banner AD Image from Server...");
-      const std::string& address =
-          screenOrientation == ScreenOrientation::Portrait ? e.portraitImagePath : e.landscapeImagePath;
-      // Only web addresses: the server must not point the game at local files, and an
-      // address that can never load would be retried for ever.
-      if (!isWebAddress(address)) {
-        Log::warning(std::string("CrossPromotion: Skipping ") + kindName(inter) + " entry " + std::to_string(counter) +
-                     ": \"" + printable(address) + "\" is not an http or https address");
+      const std::string& address = pictureAddress(e);
+      if (!fetchable(inter, counter, address)) {
         ++counter;
         failuresInARow = 0;
         continue;
       }
+      if (pictureBytesThisRun_ + kMaxPictureBytes > kMaxPictureBytesPerRun) {  // the next one could not fit
+        Log::warning("CrossPromotion: " + std::to_string(pictureBytesThisRun_) +
+                     " bytes of pictures fetched in this run, the most it fetches; no more until the next start");
+        break;
+      }
 
-      std::shared_ptr<Download> download = startDownload(address, kMaxPictureBytes);
+      std::shared_ptr<Download> download = startDownload(address, kMaxPictureBytes, /*picture=*/true);
       WaitUntil landed = arrival(download);
       co_await std::move(landed);
+      pictureBytesThisRun_ += download->received;
 
-      auto texture = std::make_shared<RgbaImage>();
-      std::string error = download->response.error;
-      if (!download->response.ok() || !PngCodec::decode(download->response.body, *texture, error)) {
+      if (!download->texture) {
         Log::warning(inter ? "CrossPromotion: Unable to load Interstitial image from server!"
                            : "CrossPromotion: Unable to load banner image from server!");
-        if (!error.empty()) Log::info("CrossPromotion: " + printable(error));
-        if (++failuresInARow > kImmediatePictureRetries) co_await waitSeconds(kSlowPictureRetrySeconds);
+        if (!download->problem.empty()) Log::info("CrossPromotion: " + printable(download->problem));
+        // A bad picture must not hold up the games after it, nor be fetched for ever.
+        if (download->permanent || ++failuresInARow >= kPictureAttempts) {
+          Log::warning(std::string("CrossPromotion: Giving up on ") + kindName(inter) + " entry " +
+                       std::to_string(counter) + " for this run after " +
+                       std::to_string(download->permanent ? 1 : failuresInARow) + " failed downloads");
+          ++counter;
+          failuresInARow = 0;
+          continue;
+        }
+        co_await waitSeconds(kFirstPictureRetrySeconds * (1 << (failuresInARow - 1)));
         continue;
       }
       failuresInARow = 0;
       // Stored as we encode it, not as the server sent it: the cache holds PNG only.
       try {
-        std::vector<uint8_t> png;
-        if (!PngCodec::encode(*texture, png, error)) throw std::runtime_error(error);
-        writeFileReplacing(path, png.data(), png.size());
+        if (download->png.empty()) throw std::runtime_error("cannot encode the picture for " + path);
+        writeFileReplacing(path, download->png.data(), download->png.size());
       } catch (const std::exception& ex) {
         logException(ex.what());  // the picture still shows in this run
       }
+      std::shared_ptr<RgbaImage> texture = std::move(download->texture);
       (inter ? interstitialStoreID : bannerStoreID).push_back(e.bundleID);
       (inter ? interstitialSprites : bannerSprites).push_back(Picture{std::move(texture)});
       Log::info(inter ? "Image " + std::to_string(counter) + " Loaded Successfully."
@@ -476,7 +536,8 @@ void CrossPromotionManager::loadPicturesFromLocal(Kind kind) {
       const bool more = inter ? entryAt(crossPromotionData->interstitialGamesList.interstitialDataList, counter, e)
                               : entryAt(crossPromotionData->bannerGamesList.bannerDataList, counter, e);
       if (!more) break;
-      if (skipEntry(kind, counter, e.bundleID)) {
+      // What the download chain skipped has no cached picture either.
+      if (skipEntry(kind, counter, e.bundleID) || !fetchable(inter, counter, pictureAddress(e))) {
         ++counter;
         continue;
       }
@@ -487,7 +548,9 @@ void CrossPromotionManager::loadPicturesFromLocal(Kind kind) {
       std::string bytes, error;
       if (!readWholeFile(path, kMaxPictureBytes, bytes, error)) throw std::runtime_error(error);
       auto texture = std::make_shared<RgbaImage>();
-      if (!PngCodec::decode(bytes, *texture, error)) throw std::runtime_error(path + ": " + error);
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      if (!PngCodec::decode(data, bytes.size(), *texture, error, kPictureLimits))
+        throw std::runtime_error(path + ": " + error);
       (inter ? interstitialStoreID : bannerStoreID).push_back(e.bundleID);
       (inter ? interstitialSprites : bannerSprites).push_back(Picture{std::move(texture)});
       Log::info(std::string("CrossPromotion: ") + kindName(inter) + " Image " + std::to_string(counter) +

@@ -8,6 +8,9 @@
 // Everything outside can be hostile: a bundle id that is not a plain package name (or an
 // account name that is not a plain folder name) is skipped with a log line and never
 // reaches a path or the store launcher; a broken file or picture is logged, not thrown.
+// A picture is tried three times a growing pause apart and then given up for the run, so
+// one bad address holds up no other game; pictures are decoded off the main thread, at
+// most 2048 x 2048 pixels each, and a run fetches at most 32 MiB of them.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -135,7 +138,8 @@ class CrossPromotionManager : public Component {
   void LoadingCrossPromotionBannerADImageFromLocal();
   void loadPicturesFromLocal(Kind kind);
 
-  std::shared_ptr<Download> startDownload(const std::string& address, size_t maxBytes);
+  // `picture`: decoded (and encoded for the cache) on the download's own thread.
+  std::shared_ptr<Download> startDownload(const std::string& address, size_t maxBytes, bool picture = false);
   static WaitUntil arrival(const std::shared_ptr<Download>& download);
   void stopDownloads();
   // Entries that are not promoted: not a plain package name (logged), installed, or us.
@@ -151,6 +155,7 @@ class CrossPromotionManager : public Component {
   std::vector<std::shared_ptr<Download>> downloads_;
   std::vector<std::pair<Ref<AudioSource>, float>> mutedVolumes_;
   int dataFileDownloads_ = 0;
+  size_t pictureBytesThisRun_ = 0;
   bool interstitialChainRunning_ = false;
   bool bannerChainRunning_ = false;
   bool interstitialShown_ = false;

@@ -412,22 +412,77 @@ TEST_F(CrossPromotionTest, BrokenCachedPictureStopsOnlyItsKindWithoutDownloading
   EXPECT_EQ(readFile(cache() / "Interstitial1.png").empty(), false);
 }
 
-TEST_F(CrossPromotionTest, PictureThatIsNoPngIsRetriedWhileTheOthersStay) {
+// A picture that keeps failing is given up after three tries a growing pause apart, and
+// the games after it still load; one that can never do (too long, too many pixels) after
+// the first.
+TEST_F(CrossPromotionTest, ABadPictureIsGivenUpAndTheGamesAfterItLoad) {
+  struct Case {
+    const char* what;
+    CrossPromotionTestServer::Reply reply;
+    int fetches;
+  } cases[] = {
+      {"missing", {404, "not here", "text/html"}, 3},
+      {"a web page", {200, "<html>moved</html>", "text/html"}, 3},
+      {"a broken picture", {200, pngBytes(alpha).substr(0, 30), "image/png"}, 3},
+      {"longer than a picture may be", {200, std::string(9 << 20, 'x'), "image/png"}, 1},
+      {"4096 x 4096 pixels", {200, pngBytes(solid(4096, 4096, 0)), "image/png"}, 1},
+  };
   serveCatalogue();
-  server.set("/l/i4.png", {200, "<html>moved</html>", "text/html"});
-  m->LoadDataFileFromLocal();
-  ASSERT_TRUE(runUntil([&] { return server.requests("/l/i4.png") >= 3; }));
-  EXPECT_TRUE(log.contains(LogLevel::Warning, "CrossPromotion: Unable to load Interstitial image from server!"));
-  EXPECT_TRUE(mentions("not a PNG picture"));
-  EXPECT_FALSE(m->_isCrossPromotionInterstitialReady);
-  EXPECT_EQ(m->_interstitialADCounter, 4) << "the same entry is fetched again";
-  EXPECT_EQ(m->interstitialStoreID, (std::vector<std::string>{"com.maker.alpha"}));
-  EXPECT_FALSE(fs::exists(cache() / "Interstitial4.png"));
+  int account = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.set("/l/i1.png", c.reply);
+    const int before = server.requests("/l/i1.png");
+    startApp("Account" + std::to_string(account++));
+    log.clear();
+    m->LoadDataFileFromLocal();
+    ASSERT_TRUE(runUntil([&] { return m->_isCrossPromotionInterstitialReady; }, 15));
+    EXPECT_EQ(m->interstitialStoreID, (std::vector<std::string>{"com.maker.beta"}));
+    EXPECT_TRUE(mentions(LogLevel::Warning, "CrossPromotion: Giving up on Interstitial entry 1 for this run"));
+    engine->run(30, 0.05);
+    EXPECT_EQ(server.requests("/l/i1.png") - before, c.fetches);
+    EXPECT_FALSE(fs::exists(cache("Account" + std::to_string(account - 1)) / "Interstitial1.png"));
+  }
+}
 
-  server.set("/l/i4.png", {200, pngBytes(beta), "image/png"});
+// However large the files a server sends, one run fetches a bounded amount of pictures.
+TEST_F(CrossPromotionTest, PicturesFetchedInARunAreBoundedInBytes) {
+  std::string list;
+  for (int i = 0; i < 8; ++i) {
+    const std::string path = "/big" + std::to_string(i) + ".png";
+    server.set(path, {200, std::string(9 << 20, 'x'), "image/png"});
+    list += std::string(i ? "," : "") + R"({"bundleID": "com.maker.g)" + std::to_string(i) +
+            R"(", "landscapeImagePath": ")" + server.url(path) + R"("})";
+  }
+  server.set("/promo.json", {200, R"({"interstitialGamesList": {"interstitialDataList": [)" + list + "]}}",
+                             "application/json"});
+  m->LoadDataFileFromLocal();
+  ASSERT_TRUE(runUntil([&] { return mentions("bytes of pictures fetched in this run"); }, 20));
+  engine->run(5, 0.05);
+  int fetched = 0;
+  for (int i = 0; i < 8; ++i) fetched += server.requests("/big" + std::to_string(i) + ".png");
+  EXPECT_EQ(fetched, 4) << "32 MiB at most, in answers cut at 8 MiB";
+}
+
+// Entries the download chain skipped (no web address) have no cached picture: the next
+// start offline skips them the same way instead of failing on the missing file.
+TEST_F(CrossPromotionTest, ACacheMadeOnlineWithSkippedAddressesServesOffline) {
+  serveCatalogue();
+  server.set("/promo.json", {200, R"({"interstitialGamesList": {"interstitialDataList": [
+      {"bundleID": "com.maker.alpha", "landscapeImagePath": "file:///etc/passwd"},
+      {"bundleID": "com.maker.beta", "landscapeImagePath": ")" + server.url("/l/i4.png") + R"("}]}})",
+                             "application/json"});
+  m->LoadDataFileFromLocal();
   ASSERT_TRUE(runUntil([&] { return m->_isCrossPromotionInterstitialReady; }));
-  EXPECT_EQ(m->interstitialStoreID, (std::vector<std::string>{"com.maker.alpha", "com.maker.beta"}));
-  EXPECT_TRUE(fs::exists(cache() / "Interstitial4.png"));
+  EXPECT_EQ(m->interstitialStoreID, (std::vector<std::string>{"com.maker.beta"}));
+
+  server.stop();
+  log.clear();
+  startApp();
+  m->LoadDataFileFromLocal();
+  EXPECT_TRUE(m->_isCrossPromotionInterstitialReady);
+  EXPECT_EQ(m->interstitialStoreID, (std::vector<std::string>{"com.maker.beta"}));
+  EXPECT_FALSE(mentions("Exception"));
 }
 
 TEST_F(CrossPromotionTest, UnsafeAccountNameNeverBecomesAPath) {

@@ -106,6 +106,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
   CURLcode rc = curl_easy_perform(curl);
+  response.received = response.body.size();
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   char* type = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
@@ -114,6 +115,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   if (rc != CURLE_OK) {
     response.outcome = HttpResponse::Outcome::Failed;
     response.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    response.tooLong = transfer.tooLong;
     if (transfer.tooLong)
       response.error = "the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
     else if (rc == CURLE_ABORTED_BY_CALLBACK)

@@ -29,6 +29,8 @@ struct HttpResponse {
   std::string contentType;
   std::string error;  // what went wrong, for log lines
   bool timedOut = false;
+  bool tooLong = false;  // cut off at the request's maxBytes: asking again gets the same
+  size_t received = 0;   // bytes of body that arrived, also of an answer refused as too long
 
   bool ok() const { return outcome == Outcome::Ok; }
 };

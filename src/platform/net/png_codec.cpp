@@ -32,7 +32,13 @@ std::string imageMessage(const png_image& image, const char* fallback) {
 }  // namespace
 
 bool PngCodec::decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& error) {
+  return decode(data, size, out, error, Limits{});
+}
+
+bool PngCodec::decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& error, const Limits& limits,
+                      bool* tooLarge) {
   out = RgbaImage{};
+  if (tooLarge) *tooLarge = false;
   if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
     error = "not a PNG picture";
     return false;
@@ -49,22 +55,25 @@ bool PngCodec::decode(const uint8_t* data, size_t size, RgbaImage& out, std::str
     png_image_free(&image);
     return false;
   }
-  if (image.width == 0 || image.height == 0 || image.width > unsigned(maxSide) || image.height > unsigned(maxSide) ||
-      size_t(image.width) * size_t(image.height) > maxPixels) {
+  const int side = std::min(limits.maxSide, maxSide);
+  const size_t pixels = std::min(limits.maxPixels, maxPixels);
+  if (image.width == 0 || image.height == 0 || image.width > unsigned(side) || image.height > unsigned(side) ||
+      size_t(image.width) * size_t(image.height) > pixels) {
     error = "PNG picture too large: " + std::to_string(image.width) + "x" + std::to_string(image.height);
+    if (tooLarge) *tooLarge = true;
     png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
   // finish_read frees libpng's state whether it succeeds or not.
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
     error = "unreadable PNG picture: " + imageMessage(image, "bad image data");
     return false;
   }
   out.width = int(image.width);
   out.height = int(image.height);
-  out.pixels = std::move(pixels);
+  out.pixels = std::move(buffer);
   return true;
 }
 

@@ -26,8 +26,17 @@ class PngCodec {
   static constexpr int maxSide = 8192;
   static constexpr size_t maxPixels = size_t(4096) * 4096;
 
+  // Tighter bounds for a caller that keeps many pictures (what a server sends).
+  struct Limits {
+    int maxSide = PngCodec::maxSide;
+    size_t maxPixels = PngCodec::maxPixels;
+  };
+
   // False with `error` set when `data` is not a complete PNG picture within the limits.
   static bool decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& error);
+  // `tooLarge` (optional) tells a picture beyond the limits from a broken one.
+  static bool decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& error, const Limits& limits,
+                     bool* tooLarge = nullptr);
   static bool decode(const std::string& data, RgbaImage& out, std::string& error);
   static bool decode(const std::vector<uint8_t>& data, RgbaImage& out, std::string& error);
 
