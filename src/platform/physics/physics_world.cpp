@@ -593,8 +593,37 @@ void applyBodyFields(PhysicsWorld::Impl& m, BodyState& b) {
   }
 }
 
+// Colliders on child objects of a body follow their objects when these move against the
+// body (an animated limb of a body built from child colliders). The centre of mass and the
+// inertia stay as the body was built.
+void syncChildFrames(PhysicsWorld::Impl& m) {
+  for (auto& [serial, bp] : m.bodies) {
+    BodyState& b = *bp;
+    btCompoundShape* compound = b.proxy.compound.get();
+    if (!compound || compound->getNumChildShapes() != static_cast<int>(b.proxy.children.size())) continue;
+    const Object& owner = *b.proxy.owner;
+    const btTransform toCom = b.principal.inverse();
+    bool moved = false;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const Collider& c = *b.proxy.children[static_cast<size_t>(i)];
+      if (&c.object() == &owner) continue;
+      const btTransform frame = toCom * childFrame(c, owner);
+      const btTransform& was = compound->getChildTransform(i);
+      if ((frame.getOrigin() - was.getOrigin()).length2() < btScalar(1e-12) &&
+          std::fabs(frame.getRotation().dot(was.getRotation())) > btScalar(1 - 1e-7))
+        continue;
+      compound->updateChildTransform(i, frame, false);
+      moved = true;
+    }
+    if (!moved) continue;
+    compound->recalculateLocalAabb();
+    if (b.proxy.inWorld) m.world->updateSingleAabb(b.rb);
+  }
+}
+
 // Object poses that code changed since the last step go to the bodies and colliders.
 void syncPosesIn(PhysicsWorld::Impl& m, double step) {
+  syncChildFrames(m);
   for (auto& [serial, bp] : m.bodies) {
     BodyState& b = *bp;
     const Transform& t = b.proxy.owner->transform();

@@ -89,6 +89,28 @@ TEST_F(QueryTest, QueriesSeeObjectsMovedAndCollidersAddedThisFrame) {
   EXPECT_EQ(hit.object, late);
 }
 
+TEST_F(QueryTest, AColliderOnAChildObjectOfABodyFollowsItsObjectWhenThatMoves) {
+  // An arm of a body built from child colliders, swung round by its shoulder.
+  Object* root = Object::create("Figure");
+  root->transform().setPosition({0, 6, 0});
+  RigidBody* body = root->addComponent<RigidBody>();
+  body->useGravity = false;
+  Object* shoulder = Object::create("Shoulder", root);
+  Object* arm = Object::create("Arm", shoulder);
+  arm->transform().setLocalPosition({2, 0, 0});
+  arm->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({2, 10, 0}, Vec3::down(), 5, 1u, hit));
+  EXPECT_EQ(hit.object, arm);
+  shoulder->transform().setLocalRotation(Quat::euler(0, 180, 0));
+  steps(1);
+  EXPECT_FALSE(Physics::raycast({2, 10, 0}, Vec3::down(), 5, 1u));
+  ASSERT_TRUE(Physics::raycast({-2, 10, 0}, Vec3::down(), 5, 1u, hit));
+  EXPECT_EQ(hit.object, arm);
+  EXPECT_NEAR(root->transform().position().y, 6, 1e-4f) << "the body itself stays put";
+}
+
 TEST_F(QueryTest, MeshCollidersTakeInlineTrianglesAndRefuseBadOnes) {
   Object* ramp = Object::create("Ramp");
   ramp->transform().setPosition({20, 0, 0});
