@@ -1,11 +1,14 @@
 #pragma once
-// AIController: a mode-1 enemy that chases the player on the navigation mesh and strikes
-// when close. The hands read and write its data (health bar, animator, grab state, the
-// mass restored on release); the chase, strike and death steps come with the enemies.
+// AIController: an enemy that chases its target on the navigation mesh, faces it, and
+// strikes when it is within reach. The strikes and the death are animation events of its
+// clips: StartAttack hurts the player (and may end the game), EndAttack ends the swing,
+// Die takes the enemy out of the level and counts the kill. The player's hands read and
+// write its data (health bar, animator, grab state, the mass restored on release).
 #include "animation/animator.h"
 #include "core/component.h"
 #include "core/handle.h"
 #include "core/object.h"
+#include "core/routine.h"
 #include "navigation/nav_mesh_agent.h"
 #include "physics/capsule_collider.h"
 #include "ui/slider.h"
@@ -30,6 +33,30 @@ class AIController : public Component {
   Ref<Slider> healthBar;  // the enemy's health is this slider's value
   bool isTutorial = false;
   bool isTutorialEnd = false;
+
+  // Strike reach: within kStrikeDistance it strikes, within kCloseDistance it is engaged.
+  static constexpr float kStrikeDistance = 0.7f;
+  static constexpr float kCloseDistance = 0.6f;
+  static constexpr float kStrikeDamage = 5;
+
+  // The attack routine: stop, pick a strike, wait `nextAttackWait`.
+  Routine Attack();
+
+  // Animation events.
+  void StartAttack();
+  void EndAttack();
+  void IdleExit();
+  void Die();
+  void AiColliderFalse() {}
+
+ protected:
+  void onFirstFrame() override;
+  void onFrame() override;
+
+ private:
+  void gameOver();
+  void setFists(bool on);
+  bool reportedNoTarget_ = false;
 };
 
 }  // namespace rr

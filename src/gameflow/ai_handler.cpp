@@ -1,6 +1,41 @@
 #include "gameflow/ai_handler.h"
 
+#include "animation/animator.h"
+#include "gameflow/ai_controller.h"
+#include "gameflow/game_controller.h"
+#include "gameflow/sound_manager.h"
+#include "physics/collider.h"
+#include "physics/physics.h"
 #include "scene/reflection.h"
+#include "tween/path_follower.h"
+#include "ui/slider.h"
+
+namespace rr {
+
+void AIHandler::onFrame() {
+  for (Collider* c : Physics::overlapSphere(transform().position(), sphercastRadius)) {
+    if (!c->object().compareTag("Player")) continue;
+    if (auto* patrol = getComponent<PathFollower>()) patrol->Stop();
+    GameController* registry = GameController::instance.get();
+    PlayerController* seen = registry ? registry->ref_PlayerController.get() : nullptr;
+    if (!seen) return;
+    if (seen->isTutorial) continue;
+    if (!isSoundPlay) {
+      isSoundPlay = true;
+      if (SoundManager* sounds = SoundManager::instance.get()) sounds->EnemyChaseSound();
+    }
+    if (auto* chase = getComponent<AIController>()) chase->setEnabled(true);
+  }
+}
+
+void AIHandler::onTriggerEnter(Collider& other) {
+  if (!other.object().compareTag("DestructableObj")) return;
+  if (auto* enemy = getComponent<AIController>())
+    if (Slider* health = enemy->healthBar.get()) health->setValue(0);
+  if (auto* anim = getComponent<Animator>()) anim->play("dying");
+}
+
+}  // namespace rr
 
 using rr::AIHandler;
 

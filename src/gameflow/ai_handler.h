@@ -1,6 +1,9 @@
 #pragma once
-// AIHandler: an enemy's sight. Switched off while a hand holds the enemy; the sight step
-// and the destruction check come with the enemies.
+// AIHandler: an enemy's sight and its weak spot. Every frame it looks round for the
+// player's body within `sphercastRadius`: seen, a patrolling enemy stops its patrol and,
+// unless the player is in the tutorial, cries out once and starts the chase (enables its
+// AIController). A "DestructableObj" thrown into the enemy's trigger volume kills it.
+// Switched off while a hand holds the enemy.
 #include "core/component.h"
 #include "core/handle.h"
 #include "core/object.h"
@@ -14,6 +17,11 @@ class AIHandler : public Component {
   float seeDistance = 0;
   bool isDrawGizmos = false;
   bool isSoundPlay = false;  // the chase cry has been played
+
+  void onTriggerEnter(Collider& other) override;
+
+ protected:
+  void onFrame() override;
 };
 
 }  // namespace rr

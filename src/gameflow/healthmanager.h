@@ -1,10 +1,22 @@
 #pragma once
-// healthmanager: the player-contact watcher. Declared here so the scene registry can hold its slot; its fields and
-// behaviour come with the rest of its subsystem.
+// healthmanager: watches its object for the player's touch and tells the registered enemy
+// (its isAttackTrigger) while the player's body is against it; not in the tutorial.
 #include "core/component.h"
 
 namespace rr {
 
-class healthmanager : public Component {};
+class healthmanager : public Component {
+ public:
+  bool isTutorial = false;
+
+  void onContactEnter(const Contact& contact) override;
+  void onContactLeave(const Contact& contact) override;
+
+ protected:
+  void onFirstFrame() override;
+
+ private:
+  void tell(const Contact& contact, bool touching);
+};
 
 }  // namespace rr

@@ -1,10 +1,25 @@
 #pragma once
-// LevelManager: the holder of per-level objects. Declared here so the scene registry can hold its slot; its fields and
-// behaviour come with the rest of its subsystem.
+// LevelManager: a holder of per-level scene objects (a level's name object and its
+// boundaries), registered in the scene registry when it is created. Nothing reads them yet.
+#include <vector>
+
 #include "core/component.h"
+#include "core/handle.h"
+#include "core/object.h"
 
 namespace rr {
 
-class LevelManager : public Component {};
+class LevelManager : public Component {
+ public:
+  struct Levels {
+    Ref<Object> levelName;
+    Ref<Object> levelBoundries;
+  };
+
+  std::vector<Levels> Level;
+
+ protected:
+  void onCreated() override;
+};
 
 }  // namespace rr

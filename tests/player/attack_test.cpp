@@ -293,7 +293,8 @@ TEST_F(AttackTest, ThrowingTheLevelsEnemyTakes20AndKillsItAtZeroOtherObjectsAreO
     GlobalValues::ModeSelection(1);
     GlobalValues::Tutorial(1);
     loadEnemies({{"Held", c.health}});
-    if (c.registered) registry_->ref_AIController = &ai("Held");
+    frame();  // the enemy registers itself before its first frame
+    registry_->ref_AIController = c.registered ? &ai("Held") : nullptr;
     player_->leftbuttonpressed = true;
     touch("Held", left());
     ASSERT_TRUE(left().hasJoint);
