@@ -130,7 +130,11 @@ void collect(const Object& o, uint32_t layerMask, NavMeshGeometry& out) {
 }  // namespace
 
 bool isStaticGeometry(const Collider& collider, uint32_t layerMask) {
-  if (!collider.isActiveAndEnabled() || collider.isTrigger || collider.destroyPending()) return false;
+  // Enabled rather than awake: the surface bakes while its scene loads, before the
+  // colliders after it in the file have woken.
+  if (!collider.enabled() || !collider.object().activeInHierarchy() || collider.isTrigger ||
+      collider.destroyPending())
+    return false;
   const int layer = collider.object().layer();
   if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) return false;
   for (const Object* o = &collider.object(); o; o = o->parent())

@@ -11,7 +11,7 @@ namespace rr {
 class Collider;
 class Scene;
 
-// True for a collider the bake takes: enabled, active, solid, on a layer in `layerMask`
+// True for a collider the bake takes: enabled, on an active object, solid, on a layer in `layerMask`
 // and with no enabled rigid body on its object or above it.
 bool isStaticGeometry(const Collider& collider, uint32_t layerMask);
 void appendCollider(const Collider& collider, NavMeshGeometry& out);

@@ -159,6 +159,18 @@ TEST_F(NavigationTest, OnlySolidCollidersWithoutABodyAndOnKeptLayersAreBaked) {
   EXPECT_EQ(path.corners.size(), 2u) << "nothing of these stands in the way";
 }
 
+TEST_F(NavigationTest, ASurfaceLoadedBeforeTheLevelItStandsOnStillBakesIt) {
+  // As a scene file loads: everything is built first and wakes in file order.
+  engine.beginBuild();
+  Object* nav = Object::create("Navigation");
+  nav->addComponent<NavMeshSurface>();
+  block("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  engine.endBuild();
+  ASSERT_NE(NavMeshSurface::active->data(), nullptr) << ::testing::PrintToString(log.texts());
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::samplePosition({0, 0.5f, 0}, hit, 1));
+}
+
 TEST_F(NavigationTest, SpheresAndCapsulesBakeAsObstacles) {
   block("Floor", {0, -0.5f, 0}, {20, 1, 20});
   Object* boulder = Object::create("Boulder");
