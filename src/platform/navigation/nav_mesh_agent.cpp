@@ -34,6 +34,7 @@ constexpr float kArrive = 0.05f;      // metres: closer than this to the destina
 constexpr float kMovedAside = 1e-3f;  // metres sideways that only something else can have moved it
 constexpr float kAboveMesh = 0.3f;    // feet higher than this over the mesh: in the air
 constexpr float kTurning = 0.1f;      // metres per second below which it keeps its facing
+constexpr float kAtRest = 0.5f;       // metres per second a body may have and still be walked
 
 float horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
@@ -196,12 +197,24 @@ void NavMeshAgent::resetPath() {
   if (s && s->crowd() && index_ >= 0) s->crowd()->resetMoveTarget(index_);
 }
 
+bool NavMeshAgent::movedByPhysics() const {
+  const RigidBody* body = object().getComponent<RigidBody>();
+  return body && body->enabled() && !body->isKinematic && body->velocity().length() > kAtRest;
+}
+
 void NavMeshAgent::beforeCrowd(NavMeshSurface& surface) {
   const Vec3 at = object().transform().position();
+  // A body flying or sliding (a throw, a shove) is left to the physics until it slows down;
+  // the agent's own steps leave it at rest, as it clears the velocity each time.
+  following_ = movedByPhysics();
   if (index_ >= 0 && wrote_) {
-    // Pushed or carried since the last frame: start from where the object now is.
+    // Pushed, thrown or carried since the last frame: the agent starts from where the
+    // object now is, and leaves it to whatever moves it until it comes to rest.
     const Vec3 moved = at - written_;
-    if (horizontal(moved) > kMovedAside || moved.y > kAboveMesh) place(surface, foot());
+    if (horizontal(moved) > kMovedAside || moved.y > kAboveMesh) {
+      place(surface, foot());
+      following_ = true;
+    }
   } else if (index_ < 0) {
     place(surface, foot());
   }
@@ -226,6 +239,11 @@ void NavMeshAgent::afterCrowd(NavMeshSurface& surface, float delta) {
   }
 
   Transform& t = object().transform();
+  if (following_) {
+    written_ = t.position();
+    wrote_ = true;
+    return;
+  }
   written_ = toVec(ag->npos) + Vec3{0, baseOffset, 0};
   t.setPosition(written_);
   wrote_ = true;

@@ -6,9 +6,10 @@
 // the object has its velocity cleared so that gravity does not pile up against the mesh.
 //
 // Something else may move the object too (a push, a throw, code): the agent notices that
-// its object is not where it left it and takes the object's place as its own. An object
-// too far above the mesh (in the air) or beside it is off the mesh: the agent leaves it to
-// the physics, keeps its destination, and walks on once the object is back on the mesh.
+// its object is not where it left it, takes the object's place as its own and leaves the
+// object alone until it comes to rest. An object too far above the mesh (in the air) or
+// beside it is off the mesh: the agent keeps its destination and walks on once the object
+// is back on the mesh.
 //
 // Fields are plain data read every frame: `isStopped` holds the agent where it is (it
 // slows down by its acceleration and keeps its path), `speed` and the rest apply at once.
@@ -75,6 +76,7 @@ class NavMeshAgent : public Component {
   bool request(NavMeshSurface& surface);
   void applyParameters(NavMeshSurface& surface, bool force);
   Vec3 foot() const;
+  bool movedByPhysics() const;
 
   Ref<NavMeshSurface> surface_;
   int index_ = -1;  // in the crowd, or -1 when off the mesh
@@ -85,6 +87,7 @@ class NavMeshAgent : public Component {
   bool arrived_ = false;
   bool wrote_ = false;  // the object is where `written_` says, unless moved by something else
   Vec3 written_{};
+  bool following_ = false;  // something else moves the object this frame
   Applied applied_;
   bool reportedFull_ = false;
 };
