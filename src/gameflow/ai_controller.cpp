@@ -137,8 +137,9 @@ void AIController::Die() {
   if (isTutorial) {
     if (isTutorialEnd) return;
     isTutorialEnd = true;
-    TutorialHandler* tutorial = registry ? registry->ref_TutorialHandler.get() : nullptr;
-    if (!tutorial || !TypeRegistry::call(*tutorial, "TutorialDelay", Arg{1.5f}))
+    if (TutorialHandler* tutorial = registry ? registry->ref_TutorialHandler.get() : nullptr)
+      tutorial->startRoutine(tutorial->TutorialDelay(kTutorialDelay));
+    else
       Log::error("AIController " + object().path() + ": no registered TutorialHandler to hear of the practice kill");
     return;
   }

@@ -38,6 +38,7 @@ class AIController : public Component {
   static constexpr float kStrikeDistance = 0.7f;
   static constexpr float kCloseDistance = 0.6f;
   static constexpr float kStrikeDamage = 5;
+  static constexpr float kTutorialDelay = 1.5f;  // after the practice enemy's death
 
   // The attack routine: stop, pick a strike, wait `nextAttackWait`.
   Routine Attack();

@@ -59,7 +59,10 @@ void LevelHandler::ActiveMoreEnemies() {
   ++killCounter;
   const Levels* level = currentLevel();
   if (!level) return;
-  if (killCounter == level->maxEnemies) {
+  // The next level's count is read after a win, so a late kill (a fall behind the win
+  // panel) could equal it and win that one too: a scene run wins once.
+  if (killCounter == level->maxEnemies && !won_) {
+    won_ = true;
     const int r = savedLevel();
     Store::active().setInt(keys::CurrentLevel, r < kLastLevel ? r + 1 : Random::shared().range(kReplayFrom, kLastLevel + 1));
     const MyRemoteConfigController* remote = MyRemoteConfigController::Instance.get();

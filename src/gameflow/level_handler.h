@@ -43,6 +43,7 @@ class LevelHandler : public Component {
   // The record of the saved "CurrentLevel", or null (logged) when the scene has none.
   const Levels* currentLevel();
   void switchOn(int index);
+  bool won_ = false;
 };
 
 }  // namespace rr
