@@ -130,10 +130,10 @@ def button(name, caption, on_click, pos, size, anchor, color, caption_size=40, h
         fields["onPointerDown"] = [down]
     if up:
         fields["onPointerUp"] = [up]
-    kids = [ui(name + "Caption", rect(stretch=True), text(caption, caption_size, caption_color))]
+    lift = 10 if hint else 0
+    kids = [ui(name + "Caption", rect((0, lift), size), text(caption, caption_size, caption_color))]
     if hint:
-        kids.append(ui(name + "Hint", rect((0, -size[1] / 2 - 22), (size[0] + 60, 36)),
-                       text(hint, 24, "#FFFFFFC0")))
+        kids.append(ui(name + "Hint", rect((0, -size[1] / 2 + 16), (size[0], 26)), text(hint, 20, "#FFFFFFB0")))
     return ui(name, rect(pos, size, anchor), image(color, cid=image_id),
               comp("Button", oid, targetImage=ref(image_id), **fields), children=kids)
 

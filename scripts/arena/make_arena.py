@@ -310,18 +310,23 @@ def card(name, title, title_colour, children, oid, extra=()):
 
 
 def in_game_screen(arena_name, hint):
+    # Right thumb: the arms, the punch and the jump; left of them the reach and the release.
+    w, h, dx, dy = 165, 92, 180, 108
+    col = [-40 - i * dx for i in range(4)]
+    row = [40 + dy, 40]
     controls = [
-        # Right thumb: the arms and the punch.
-        button("LeftHand", "LEFT HAND", clicked("LeftBtnPressed"), (-420, 300), (200, 110), (1, 0), BLUE, 30,
+        button("LeftHand", "LEFT HAND", clicked("LeftBtnPressed"), (col[1], row[0]), (w, h), (1, 0), BLUE, 26,
                "Q", oid="leftHandButton"),
-        button("RightHand", "RIGHT HAND", clicked("RightBtnPressed"), (-190, 300), (200, 110), (1, 0), BLUE, 30,
+        button("RightHand", "RIGHT HAND", clicked("RightBtnPressed"), (col[0], row[0]), (w, h), (1, 0), BLUE, 26,
                "E", oid="rightHandButton"),
-        button("Punch", "PUNCH", clicked("AttackPressed"), (-190, 130), (200, 110), (1, 0), RED, 36, "F"),
-        button("Jump", "JUMP", clicked("Jumper"), (-420, 130), (200, 110), (1, 0), GREEN, 36, "Space"),
-        button("LookUp", "REACH UP", clicked("LookUp"), (-650, 130), (200, 110), (1, 0), PURPLE, 30, "R"),
-        button("Bend", "BEND", None, (-650, 300), (200, 110), (1, 0), PURPLE, 34, "hold C",
+        button("Punch", "PUNCH", clicked("AttackPressed"), (col[0], row[1]), (w, h), (1, 0), RED, 32, "F"),
+        button("Jump", "JUMP", clicked("Jumper"), (col[1], row[1]), (w, h), (1, 0), GREEN, 32, "Space"),
+        button("LookUp", "REACH UP", clicked("LookUp"), (col[2], row[0]), (w, h), (1, 0), PURPLE, 26, "R"),
+        button("Bend", "BEND", None, (col[2], row[1]), (w, h), (1, 0), PURPLE, 30, "hold C",
                down=clicked("BendPressed"), up=clicked("BendUnpressed")),
-        button("Throw", "LET GO", clicked("ThrowBtn"), (-880, 130), (200, 110), (1, 0), ORANGE, 32, "X"),
+        # Letting go is the player's own button: "ThrowBtn" of the screen goes to the start scene.
+        button("Release", "LET GO", bind(PLAYER + "/controller", "ReleaseButtonPressed"), (col[3], row[1]), (w, h),
+               (1, 0), ORANGE, 30, "X"),
     ]
     hud = [
         ui("Health", rect((40, -40), (560, 110), (0, 1)), image(GREY), children=[
@@ -336,7 +341,7 @@ def in_game_screen(arena_name, hint):
             ui("Total", rect((70, -18), (120, 60)), text("1", 54, WHITE, "MiddleLeft", cid="totalText")),
         ]),
         label("Arena", arena_name, 40, "#FFFFFFD0", pos=(40, -170), box=(560, 50), anchor=(0, 1), align="MiddleLeft"),
-        button("Pause", "II", bind(UIH, "PauseBtn"), (-40, -40), (110, 110), (1, 1), GREY, 48, "P"),
+        button("Pause", "II", bind(UIH, "PauseBtn"), (-40, -40), (110, 110), (1, 1), GREY, 44, "P"),
     ]
     pause = card("PausePanel", "PAUSED", WHITE, [
         button("Resume", "RESUME", bind(UIH, "ResumeBtn"), (0, 40), (520, 110), (0.5, 0.5), GREEN, 44),
@@ -376,9 +381,9 @@ def in_game_screen(arena_name, hint):
                    notifyPanel=ref("notifyPanel"), timer=ref("countdownText"), panel=ref("countdownPanel"),
                    loadingScreenNext=ref("loadingPanel"), loadingRestart=ref("loadingPanel"),
                    totalEnemies=ref("totalText"))
-    keys_ = [("Q", "LeftBtnPressed"), ("E", "RightBtnPressed"), ("R", "LookUp"), ("F", "AttackPressed"),
-             ("X", "ThrowBtn")]
+    keys_ = [("Q", "LeftBtnPressed"), ("E", "RightBtnPressed"), ("R", "LookUp"), ("F", "AttackPressed")]
     shortcuts = [comp("KeyShortcut", key=k, onKeyDown=[clicked(n)]) for k, n in keys_]
+    shortcuts.append(comp("KeyShortcut", key="X", onKeyDown=[bind(PLAYER + "/controller", "ReleaseButtonPressed")]))
     shortcuts.append(comp("KeyShortcut", key="C", onKeyDown=[clicked("BendPressed")],
                           onKeyUp=[clicked("BendUnpressed")]))
     shortcuts.append(comp("KeyShortcut", key="P", onKeyDown=[bind(UIH, "PauseBtn")]))
