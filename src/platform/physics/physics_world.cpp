@@ -447,6 +447,7 @@ void rebuildBody(PhysicsWorld::Impl& m, BodyState& b, std::vector<ColliderState*
   }
   b.principal = principal;
   b.unitInertia = inertia;
+  b.childStamps.clear();
   // Swept-sphere motion clamping for anything that can cross its own thickness in a step
   // (a thrown crate, a flailing hand): the sphere fits inside the body's thinnest side.
   if (!b.proxy.children.empty()) {
@@ -603,10 +604,17 @@ void syncChildFrames(PhysicsWorld::Impl& m) {
     if (!compound || compound->getNumChildShapes() != static_cast<int>(b.proxy.children.size())) continue;
     const Object& owner = *b.proxy.owner;
     const btTransform toCom = b.principal.inverse();
+    b.childStamps.resize(b.proxy.children.size(), 0);
     bool moved = false;
     for (int i = 0; i < compound->getNumChildShapes(); ++i) {
       const Collider& c = *b.proxy.children[static_cast<size_t>(i)];
       if (&c.object() == &owner) continue;
+      // Queries sync many times a frame: a limb nothing has moved since is skipped cheaply.
+      uint64_t stamp = 1;
+      for (const Object* o = &c.object(); o && o != &owner; o = o->parent()) stamp += o->transform().version();
+      uint64_t& seen = b.childStamps[static_cast<size_t>(i)];
+      if (stamp == seen) continue;
+      seen = stamp;
       const btTransform frame = toCom * childFrame(c, owner);
       const btTransform& was = compound->getChildTransform(i);
       if ((frame.getOrigin() - was.getOrigin()).length2() < btScalar(1e-12) &&

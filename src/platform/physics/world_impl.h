@@ -61,6 +61,9 @@ struct BodyState {
   // Velocity at the start of the last step (for the closing speed of new contacts).
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
   bool dirty = true;  // compound and mass to be rebuilt
+  // Per compound child: the transform versions from its object up to the body's, summed,
+  // when its frame was last brought up to date (0: never).
+  std::vector<uint64_t> childStamps;
 };
 
 struct ColliderState {
