@@ -14,6 +14,7 @@
 #include "desktop/desktop_shell.h"
 #include "net/png_codec.h"
 #include "physics/rigid_body.h"
+#include "render/display.h"
 
 namespace rr {
 
@@ -121,6 +122,7 @@ int runDesktop(const CommandLine& cl) {
     return shell.rumble(std::max(r.lowFrequency, r.highFrequency), r.milliseconds);
   });
   Haptics::install(&haptics);
+  Display::install(&shell.display());
   // Whichever way the run ends, nothing keeps pointing at these.
   struct Release {
     HeadlessGame& game;
@@ -130,6 +132,7 @@ int runDesktop(const CommandLine& cl) {
       if (!game.finishAudio(error)) std::cerr << "ragdoll-rumble: " << error << "\n";
       game.audio().setOutput(nullptr);
       Haptics::uninstall(&haptics);
+      Display::install(nullptr);
     }
   } release{game, haptics};
 

@@ -39,9 +39,11 @@ void InputRecorder::poll(InputFrame& frame, double realDelta) {
   nlohmann::json pointerStep = nlohmann::json::object();
   for (const auto& [name, delta] : frame.pointer())
     if (delta != 0) pointerStep[name] = delta;
+  // Gamepad buttons that stand for keys replay as those keys.
+  const std::bitset<kKeyCount> held = frame.keys() | frame.logicalKeys();
   std::vector<Key> downs;
   for (int i = 0; i < kKeyCount; ++i)
-    if (frame.keys().test(static_cast<size_t>(i)) && !keysDown_.test(static_cast<size_t>(i))) downs.push_back(static_cast<Key>(i));
+    if (held.test(static_cast<size_t>(i)) && !keysDown_.test(static_cast<size_t>(i))) downs.push_back(static_cast<Key>(i));
 
   bool any = !axisStep.empty() || !pointerStep.empty() || !downs.empty() || !pendingClicks_.empty();
   if (any) flushFrames();
@@ -55,7 +57,7 @@ void InputRecorder::poll(InputFrame& frame, double realDelta) {
 
   axes_.clear();
   for (const auto& [name, value] : frame.axes()) axes_[name] = value;
-  keysDown_ = frame.keys();
+  keysDown_ = held;
 }
 
 nlohmann::json InputRecorder::scenario(const EndState& end) const {

@@ -18,6 +18,7 @@
 #include "ui/button.h"
 #include "input/input.h"
 #include "render/camera.h"
+#include "render/display.h"
 #include "net/png_codec.h"
 
 namespace rr {
@@ -26,7 +27,42 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+namespace {
+
+// Full screen and vertical sync of the shell's window. Full screen takes the desktop's
+// own mode, so leaving it never changes the monitor's resolution.
+class WindowDisplay : public Display {
+ public:
+  SDL_Window* window = nullptr;
+  bool vSyncOn = true;
+  bool setFullScreen(bool on) override {
+    if (!window) return false;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::warning(std::string("Cannot ") + (on ? "go full screen" : "leave full screen") + ": " + SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+  bool setVSync(bool on) override {
+    if (!window) return false;
+    // Adaptive sync where the driver has it, plain sync otherwise.
+    if (on ? SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0 : SDL_GL_SetSwapInterval(0) != 0) {
+      Log::warning(std::string("Cannot change vertical sync: ") + SDL_GetError());
+      return false;
+    }
+    vSyncOn = on;
+    return true;
+  }
+  bool fullScreen() const override {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  bool vSync() const override { return vSyncOn; }
+};
+
+}  // namespace
+
 struct DesktopShell::State {
+  WindowDisplay display;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool imgui = false;
@@ -140,6 +176,7 @@ bool DesktopShell::open(const std::string& title, int width, int height, std::st
   }
   SDL_GL_MakeCurrent(s.window, s.gl);
   SDL_GL_SetSwapInterval(1);  // frames follow the display
+  s.display.window = s.window;
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -176,6 +213,7 @@ void DesktopShell::close() {
     SDL_GL_DeleteContext(s.gl);
     s.gl = nullptr;
   }
+  s.display.window = nullptr;
   if (s.window) {
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
@@ -184,6 +222,8 @@ void DesktopShell::close() {
 }
 
 InputSource& DesktopShell::input() { return *state_->input; }
+
+Display& DesktopShell::display() { return state_->display; }
 
 void DesktopShell::onClick(std::function<void(const std::string& path)> f) {
   state_->ui.clicked = [f = std::move(f)](Button& b) {
@@ -211,7 +251,9 @@ bool DesktopShell::pump(Engine& engine) {
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.application().setPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.application().setPaused(false);
     }
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) s.overlay = !s.overlay;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        Input::current().keyMap().logicalOf(SdlInput::keyOf(e.key.keysym.sym)) == Key::F3)
+      s.overlay = !s.overlay;
     bool typing = s.ui.wantsText();
     if (typing && e.type == SDL_TEXTINPUT) {
       s.typed += e.text.text;

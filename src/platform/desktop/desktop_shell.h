@@ -18,6 +18,7 @@
 
 namespace rr {
 
+class Display;
 class Engine;
 class InputSource;
 struct RgbaImage;
@@ -52,6 +53,8 @@ class DesktopShell {
   void present(Engine& engine);
 
   InputSource& input();
+  // Full screen and vertical sync of the window (install it as the game's Display).
+  Display& display();
   Vec2 windowSize() const;
   // Keeps a copy of the next presented frame, read back before it is shown.
   void keepNextFrame() { keepNext_ = true; }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "input/input.h"
+#include "input/key_map.h"
+
 namespace rr {
 
 namespace {
@@ -136,14 +139,10 @@ void SdlInput::handle(const SDL_Event& e, Vec2 windowSize, bool uiTookPointer) {
 }
 
 void SdlInput::poll(InputFrame& frame, double realDelta) {
-  auto down = [&](Key k) { return held_.test(static_cast<size_t>(k)); };
-  float h = (down(Key::D) || down(Key::Right) ? 1.0f : 0.0f) - (down(Key::A) || down(Key::Left) ? 1.0f : 0.0f);
-  float v = (down(Key::W) || down(Key::Up) ? 1.0f : 0.0f) - (down(Key::S) || down(Key::Down) ? 1.0f : 0.0f);
-  frame.setAxis("Horizontal", h);
-  frame.setAxis("Vertical", v);
+  // Moving follows the keys as the game reads them, so a rebinding moves too.
+  deriveKeyboardAxes(Input::current().keyMap().apply(held_), frame);
   frame.setAxis("Horizontal", joystick_.horizontal());
   frame.setAxis("Vertical", joystick_.vertical());
-  frame.setAxis("Jump", down(Key::Space) ? 1.0f : 0.0f);
   frame.setAxis("Fire1", fire1_ ? 1.0f : 0.0f);
   frame.setAxis("Fire2", fire2_ ? 1.0f : 0.0f);
 
@@ -162,8 +161,8 @@ void SdlInput::poll(InputFrame& frame, double realDelta) {
     float seconds = static_cast<float>(realDelta);
     frame.addPointer("Mouse X", stick(pad_, SDL_CONTROLLER_AXIS_RIGHTX) * 60.0f * seconds);
     frame.addPointer("Mouse Y", -stick(pad_, SDL_CONTROLLER_AXIS_RIGHTY) * 60.0f * seconds);
-    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_B)) frame.holdKey(Key::Escape);
-    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A)) frame.holdKey(Key::Space);
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_B)) frame.holdLogicalKey(Key::Escape);
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A)) frame.holdLogicalKey(Key::Space);
   }
 
   for (int i = 0; i < kKeyCount; ++i)

@@ -2,7 +2,8 @@
 // Keyboard, mouse, gamepads and touch from SDL, as the input model's named axes and keys.
 // WASD and the arrows steer ("Horizontal", "Vertical"), Space is "Jump", the mouse
 // buttons are "Fire1" and "Fire2", mouse motion and touch drags are "Mouse X" and
-// "Mouse Y", and Escape is the back key.
+// "Mouse Y", and Escape is the back key. Keys are rebound by Input's key map; moving and
+// jumping follow it.
 #include <SDL.h>
 
 #include <bitset>
@@ -30,11 +31,12 @@ class SdlInput : public InputSource {
   // Gamepad rumble for the haptics layer: strength 0..1 for `ms` milliseconds.
   void rumble(float strength, int ms);
   bool hasGamepad() const { return pad_ != nullptr; }
+  // The key of an SDL key code; Key::None for keys the game does not name.
+  static Key keyOf(SDL_Keycode code);
   // Honour the model's cursor flags.
   void applyCursor(bool locked, bool visible);
 
  private:
-  static Key keyOf(SDL_Keycode code);
   void openPad(int index);
 
   std::bitset<kKeyCount> held_, tapped_;

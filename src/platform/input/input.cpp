@@ -92,6 +92,16 @@ bool Input::getKeyUp(Key key) const {
   return inRange(key) && !keys_.test(static_cast<size_t>(key)) && previousKeys_.test(static_cast<size_t>(key));
 }
 
+bool Input::getPhysicalKeyDown(Key key) const {
+  return inRange(key) && physicalKeys_.test(static_cast<size_t>(key)) && !previousPhysical_.test(static_cast<size_t>(key));
+}
+
+Key Input::firstPhysicalKeyDown() const {
+  for (int i = 1; i < kKeyCount; ++i)
+    if (getPhysicalKeyDown(static_cast<Key>(i))) return static_cast<Key>(i);
+  return Key::None;
+}
+
 void Input::frameStart(double realDelta) {
   frame_.clear();
   for (InputSource* source : std::vector<InputSource*>(sources_)) {
@@ -104,7 +114,9 @@ void Input::frameStart(double realDelta) {
     }
   }
   previousKeys_ = keys_;
-  keys_ = frame_.keys();
+  previousPhysical_ = physicalKeys_;
+  physicalKeys_ = frame_.keys();
+  keys_ = keyMap_.apply(frame_.keys()) | frame_.logicalKeys();
 
   for (auto& [name, a] : axes_) a.raw = 0;
   for (const auto& [name, value] : frame_.axes()) axis(name).raw = std::clamp(value, -1.0f, 1.0f);

@@ -13,6 +13,7 @@
 #include "input/input_frame.h"
 #include "input/input_source.h"
 #include "input/key.h"
+#include "input/key_map.h"
 
 namespace rr {
 
@@ -51,11 +52,21 @@ class Input : public EngineSystem {
   // becomes one).
   bool isPointerAxis(std::string_view name) const;
 
+  // Keys as the game reads them, after the key map (key_map.h).
   bool getKey(Key key) const;      // held this frame
   bool getKeyDown(Key key) const;  // went down this frame
   bool getKeyUp(Key key) const;    // came up this frame
   bool anyKey() const { return keys_.any(); }
   bool anyKeyDown() const { return (keys_ & ~previousKeys_).any(); }
+  // The keys really pressed, before the key map: for choosing a new binding.
+  bool getPhysicalKeyDown(Key key) const;
+  // The first physical key (in Key order) that went down this frame; Key::None if none.
+  Key firstPhysicalKeyDown() const;
+
+  // Rebound keys, applied to every source from the next frame on.
+  KeyMap& keyMap() { return keyMap_; }
+  const KeyMap& keyMap() const { return keyMap_; }
+
   // Text typed this frame, for focused input fields.
   const std::string& inputString() const { return frame_.text(); }
 
@@ -83,6 +94,9 @@ class Input : public EngineSystem {
   InputFrame frame_;
   std::bitset<kKeyCount> keys_;
   std::bitset<kKeyCount> previousKeys_;
+  std::bitset<kKeyCount> physicalKeys_;
+  std::bitset<kKeyCount> previousPhysical_;
+  KeyMap keyMap_;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
 };

@@ -31,10 +31,15 @@ void InputFrame::holdKey(Key key) {
   if (valid(key)) keys_.set(index(key));
 }
 
+void InputFrame::holdLogicalKey(Key key) {
+  if (valid(key)) logicalKeys_.set(index(key));
+}
+
 void InputFrame::clear() {
   axes_.clear();
   pointer_.clear();
   keys_.reset();
+  logicalKeys_.reset();
   text_.clear();
 }
 

@@ -21,12 +21,15 @@ class InputFrame {
   // A key that is down at the time of the poll, or one that went down and came up again
   // since the last poll (a quick tap still counts as down for one frame).
   void holdKey(Key key);
+  // A key as the game reads it, past any rebinding: a gamepad button standing for a key.
+  void holdLogicalKey(Key key);
   void addText(std::string_view text) { text_ += text; }
 
   const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
   const std::map<std::string, float, std::less<>>& pointer() const { return pointer_; }
   // Keys that count as down this frame.
   const std::bitset<kKeyCount>& keys() const { return keys_; }
+  const std::bitset<kKeyCount>& logicalKeys() const { return logicalKeys_; }
   const std::string& text() const { return text_; }
 
   void clear();
@@ -35,6 +38,7 @@ class InputFrame {
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, float, std::less<>> pointer_;
   std::bitset<kKeyCount> keys_;
+  std::bitset<kKeyCount> logicalKeys_;
   std::string text_;
 };
 
