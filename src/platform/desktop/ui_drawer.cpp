@@ -21,6 +21,7 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/ui_hit_test.h"
+#include "ui/ui_navigator.h"
 
 namespace rr {
 
@@ -87,7 +88,8 @@ void drawText(ImDrawList* dl, ImFont* font, const Rect& r, const std::string& s,
 
 bool UiDrawer::init(const std::string& fontFile, std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
-  font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 32.0f);
+  // Drawn large enough that titles stay sharp; smaller sizes scale down.
+  font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 64.0f);
   if (!font_) {
     error = "cannot load the font " + fontFile;
     font_ = io.Fonts->AddFontDefault();
@@ -321,6 +323,14 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
     });
   }
   releaseUnusedPictures();
+  // The keyboard or gamepad selection: a ring round the button that Return would press.
+  if (Button* chosen = UiNavigator::current())
+    if (auto* rt = chosen->object().getComponent<RectTransform>()) {
+      Rect r = rt->screenRect(window);
+      float pad = 6, round = std::min(r.width, r.height) * 0.3f;
+      dl->AddRect(ImVec2(r.x - pad, r.y - pad), ImVec2(r.x + r.width + pad, r.y + r.height + pad),
+                  IM_COL32(255, 214, 64, 255), round, 0, 5);
+    }
   if (joystick) {
     dl->AddCircleFilled(point(joystick->centre()), joystick->radius(), IM_COL32(20, 20, 30, 70), 48);
     dl->AddCircle(point(joystick->centre()), joystick->radius(), IM_COL32(255, 255, 255, 140), 48, 3);
