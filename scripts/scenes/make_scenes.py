@@ -40,6 +40,7 @@ def splash():
         label("Studio", "Slate Mill Games", 32, "#FFFFFFAA", pos=(0, 40), box=(600, 50), anchor=(0.5, 0),
               shadow=False),
     ])
+    screen["components"].append(comp("UiNavigator"))  # no buttons, and no stick either
     write_scene("Splash", run_long_services(SPLASH_SECONDS) + [ui_camera(), screen])
 
 

@@ -120,12 +120,12 @@ def text(s, size=40, color=WHITE, align="MiddleCenter", cid=None):
 
 def label(name, s, size=40, color=WHITE, pos=(0, 0), box=(600, 80), anchor=(0.5, 0.5), align="MiddleCenter",
           oid=None, cid=None, shadow=True, active=True):
-    """A text; titles get a soft drop shadow drawn first."""
+    """A text; titles get a soft drop shadow, drawn under it."""
     kids = []
     if shadow:
-        kids.append(ui(name + "Shadow", rect((4, -5), box, stretch=False), text(s, size, "#00000066", align)))
-    return ui(name, rect(pos, box, anchor), text(s, size, color, align, cid=cid), children=kids, oid=oid,
-              active=active)
+        kids.append(ui(name + "Shadow", rect((4, -5), box), text(s, size, "#00000080", align)))
+    kids.append(ui(name + "Text", rect(stretch=True), text(s, size, color, align, cid=cid)))
+    return ui(name, rect(pos, box, anchor), children=kids, oid=oid, active=active)
 
 
 def fullscreen(name, *components, children=(), oid=None, active=True):

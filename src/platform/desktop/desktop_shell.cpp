@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "desktop/sdl_input.h"
 #include "desktop/ui_drawer.h"
 #include "ui/button.h"
+#include "ui/ui_navigator.h"
 #include "input/input.h"
 #include "render/camera.h"
 #include "render/display.h"
@@ -115,13 +117,16 @@ void drawAds(const AdScreen& ads, Vec2 window) {
   for (const AdOverlayState& o : ads.overlays) {
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), IM_COL32(15, 18, 28, 245));
     std::string title = o.network + " " + o.format + (o.adSource.empty() ? "" : " from " + o.adSource);
-    ImVec2 extent = ImGui::CalcTextSize(title.c_str());
-    dl->AddText(nullptr, 28.0f, ImVec2((window.x - extent.x * 2) / 2, window.y * 0.45f), IM_COL32(240, 240, 240, 255),
-                title.c_str());
+    // Measured at the size drawn, whatever size the font was loaded at.
+    auto centred = [&](const char* line, float size, float y, ImU32 colour) {
+      ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, line);
+      dl->AddText(nullptr, size, ImVec2((window.x - extent.x) / 2, y), colour, line);
+    };
+    centred("ADVERTISEMENT", 20.0f, window.y * 0.38f, IM_COL32(150, 160, 190, 255));
+    centred(title.c_str(), 30.0f, window.y * 0.45f, IM_COL32(240, 240, 240, 255));
     if (o.format == "rewarded")
-      dl->AddText(nullptr, 22.0f, ImVec2(window.x * 0.36f, window.y * 0.55f),
-                  o.rewardGranted ? IM_COL32(120, 230, 140, 255) : IM_COL32(200, 200, 200, 255),
-                  o.rewardGranted ? "Reward granted" : "Watch to the end for the reward");
+      centred(o.rewardGranted ? "Reward granted" : "Watch to the end for the reward", 24.0f, window.y * 0.55f,
+              o.rewardGranted ? IM_COL32(120, 230, 140, 255) : IM_COL32(200, 200, 200, 255));
     float size = std::max(36.0f, window.y * 0.07f);
     ImVec2 c(window.x - size * 0.75f, size * 0.75f);
     dl->AddCircleFilled(c, size * 0.45f, IM_COL32(255, 255, 255, 220), 32);
@@ -241,6 +246,7 @@ bool DesktopShell::pump(Engine& engine) {
   State& s = *state_;
   if (!s.window) return false;
   Vec2 size = windowSize();
+  s.input->showStick(!UiNavigator::anyLive());
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -302,7 +308,7 @@ void DesktopShell::present(Engine& engine) {
   Vec2 size = windowSize();
   Vec3 right = Vec3::right();
   if (Camera* cam = Camera::main()) right = cam->transform().right();
-  s.ui.draw(engine, size, &s.input->joystick(), s.renderer->viewProjection(), right);
+  s.ui.draw(engine, size, s.input->stickShown() ? &s.input->joystick() : nullptr, s.renderer->viewProjection(), right);
   if (s.ads) drawAds(s.ads(), size);
   if (s.overlay) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);

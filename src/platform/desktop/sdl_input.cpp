@@ -61,6 +61,14 @@ Key SdlInput::keyOf(SDL_Keycode code) {
   }
 }
 
+void SdlInput::showStick(bool shown) {
+  if (!shown && stickShown_) {
+    joystick_.release(0);
+    for (long id = 1; joystick_.held() && id < 64; ++id) joystick_.release(id);
+  }
+  stickShown_ = shown;
+}
+
 void SdlInput::handle(const SDL_Event& e, Vec2 windowSize, bool uiTookPointer) {
   joystick_.layout(windowSize);
   switch (e.type) {
@@ -93,7 +101,7 @@ void SdlInput::handle(const SDL_Event& e, Vec2 windowSize, bool uiTookPointer) {
       pointer_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       pointerDown_ = true;
       if (uiTookPointer) break;
-      if (e.button.button == SDL_BUTTON_LEFT && joystick_.press(pointer_, 0)) break;
+      if (e.button.button == SDL_BUTTON_LEFT && stickShown_ && joystick_.press(pointer_, 0)) break;
       if (e.button.button == SDL_BUTTON_LEFT) fire1_ = true, tapped_.set(static_cast<size_t>(Key::Mouse0));
       if (e.button.button == SDL_BUTTON_RIGHT) fire2_ = true, tapped_.set(static_cast<size_t>(Key::Mouse1));
       break;
@@ -112,7 +120,7 @@ void SdlInput::handle(const SDL_Event& e, Vec2 windowSize, bool uiTookPointer) {
       pointer_ = p;
       if (e.type == SDL_FINGERDOWN) {
         pointerDown_ = true;
-        if (!uiTookPointer) joystick_.press(p, id);
+        if (!uiTookPointer && stickShown_) joystick_.press(p, id);
       } else if (e.type == SDL_FINGERMOTION) {
         if (joystick_.held())
           joystick_.drag(p, id);

@@ -25,6 +25,9 @@ class SdlInput : public InputSource {
   void poll(InputFrame& frame, double realDelta) override;
 
   VirtualJoystick& joystick() { return joystick_; }
+  // Menus have no stick: while hidden it takes no presses and lets go of any it held.
+  void showStick(bool shown);
+  bool stickShown() const { return stickShown_; }
   // Pointer position in window points, y down (for the UI).
   Vec2 pointer() const { return pointer_; }
   bool pointerDown() const { return pointerDown_; }
@@ -45,6 +48,7 @@ class SdlInput : public InputSource {
   bool fire1_ = false, fire2_ = false;
   Vec2 pointer_{};
   bool pointerDown_ = false;
+  bool stickShown_ = true;
   bool cursorLocked_ = false;
   VirtualJoystick joystick_;
   SDL_GameController* pad_ = nullptr;

@@ -46,6 +46,12 @@ Button* UiNavigator::current() {
   return nullptr;
 }
 
+bool UiNavigator::anyLive() {
+  for (Component* c : Engine::current().liveComponents())
+    if (auto* n = dynamic_cast<UiNavigator*>(c); n && n->isActiveAndEnabled()) return true;
+  return false;
+}
+
 Vec2 UiNavigator::screen() const {
   // Any size does: rects and hit tests are measured against the same one.
   if (auto* rt = object().getComponent<RectTransform>())

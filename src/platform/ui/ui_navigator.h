@@ -22,6 +22,8 @@ class UiNavigator : public Component {
   Button* selected() const { return selected_.get(); }
   // The selection of the first live navigator: what the desktop build rings.
   static Button* current();
+  // A screen that is driven by buttons (a menu) is up: the desktop hides the on-screen stick.
+  static bool anyLive();
 
   // The buttons under this object that can be pressed right now, in reading order.
   std::vector<Button*> reachable() const;
