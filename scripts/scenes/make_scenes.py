@@ -70,41 +70,42 @@ def modal(name, title, size, children, oid=None, active=False):
 
 
 def profile_badge():
-    return ui("ProfileBadge", rect((40, -40), (560, 160), anchor=(0, 1), pivot=(0, 1)), image(color="#1D1233B0"),
+    return ui("ProfileBadge", rect((40, -40), (380, 150), anchor=(0, 1), pivot=(0, 1)), image(color="#1D1233B0"),
               children=[
-                  B.make("AvatarButton", "avatar_0", bind(MENU, "ProfileAvatarBtnPressed"), pos=(85, 0),
-                         size=(130, 130), anchor=(0, 0.5), oid="AvatarButton"),
-                  ui("NameButton", rect((180, 18), (360, 80), anchor=(0, 0.5), pivot=(0, 0.5)),
-                     text("Alex", 52, WHITE, "MiddleLeft", cid="playerName"),
+                  B.make("AvatarButton", "avatar_0", bind(MENU, "ProfileAvatarBtnPressed"), pos=(80, 0),
+                         size=(120, 120), anchor=(0, 0.5), oid="AvatarButton"),
+                  ui("NameButton", rect((160, 16), (210, 76), anchor=(0, 0.5), pivot=(0, 0.5)),
+                     text("Alex", 50, WHITE, "MiddleLeft", cid="playerName"),
                      comp("Button", onClick=[bind(MENU, "ProfileNameBtnPressed")])),
-                  ui("EditHint", rect((180, -40), (360, 40), anchor=(0, 0.5), pivot=(0, 0.5)),
-                     text("Tap to edit your profile", 26, "#FFFFFFA0", "MiddleLeft")),
+                  ui("EditHint", rect((160, -38), (210, 40), anchor=(0, 0.5), pivot=(0, 0.5)),
+                     text("Edit profile", 28, "#FFFFFFA0", "MiddleLeft")),
               ])
 
 
 def main_panel():
     return fullscreen("MainMenuPanel", oid="MainMenuPanel", children=[
-        label("Title", "RAGDOLL RUMBLE", 140, TITLE_COLOUR, pos=(0, -190), box=(1600, 190), anchor=(0.5, 1)),
-        label("Tagline", "Grab. Punch. Climb. Get back up.", 44, WHITE, pos=(0, -315), box=(1400, 70),
+        profile_badge(),
+        label("Title", "RAGDOLL RUMBLE", 128, TITLE_COLOUR, pos=(0, -200), box=(1400, 180), anchor=(0.5, 1)),
+        label("Tagline", "Grab. Punch. Climb. Get back up.", 44, WHITE, pos=(0, -318), box=(1400, 70),
               anchor=(0.5, 1)),
         B.make("PlayButton", "button_orange", bind(MENU, "OnButtonClicked", "Play"), pos=(0, -20), size=(640, 190),
                caption="PLAY", caption_size=88, icon="icon_play", icon_size=110, hint="Enter",
                oid="PlayButton"),
         round_button("SettingsButton", "purple", "icon_gear", "Settings", bind("settingsSwitch", "Show"),
-                     (-525, 170), extra=[comp("PanelSwitch", "settingsSwitch", target=ref("SettingsPage"))]),
+                     (-525, 240), extra=[comp("PanelSwitch", "settingsSwitch", target=ref("SettingsPage"))]),
         round_button("AboutButton", "purple", "icon_info", "How to play", bind("navigation", "showAbout"),
-                     (-315, 170)),
-        round_button("RateButton", "teal", "icon_star", "Rate", bind(MENU, "OnButtonClicked", "Rate"), (-105, 170)),
+                     (-315, 240)),
+        round_button("RateButton", "teal", "icon_star", "Rate", bind(MENU, "OnButtonClicked", "Rate"), (-105, 240)),
         round_button("MoreButton", "teal", "icon_grid", "More games", bind(MENU, "OnButtonClicked", "More"),
-                     (105, 170)),
+                     (105, 240)),
         round_button("PrivacyButton", "teal", "icon_shield", "Privacy", bind(MENU, "OnButtonClicked", "Privacy"),
-                     (315, 170)),
-        round_button("ExitButton", "red", "icon_power", "Exit", bind(MENU, "ExitBtnPressed"), (525, 170)),
+                     (315, 240)),
+        round_button("ExitButton", "red", "icon_power", "Exit", bind(MENU, "ExitBtnPressed"), (525, 240)),
     ])
 
 
 def mode_card(name, family, icon, title, blurb, on_click, x, key, children=(), oid=None):
-    return B.make(name, "card_" + family, on_click, pos=(x, -30), size=(420, 520), oid=oid, hint="Key " + key,
+    return B.make(name, "card_" + family, on_click, pos=(x, -30), size=(420, 520), oid=oid,
                   children=[
                       ui(name + "Icon", rect((0, 110), (170, 170)), image(icon, raycast=False)),
                       ui(name + "Title", rect((0, -40), (380, 90)), text(title, 66, WHITE)),
@@ -144,20 +145,21 @@ def level_tile(i):
                       ui("Done", rect((80, 80), (90, 90)), image("badge_done", raycast=False), active=False),
                       ui("Highlight", rect(stretch=True, inset=-12), image("level_highlight", raycast=False),
                          active=(i == 0)),
-                      ui("Number", rect((0, 14), (200, 140)), text(str(i + 1), 110, WHITE)),
-                      ui("Lock", rect((0, -62), (80, 80)), image("badge_lock", raycast=False)),
+                      ui("Number", rect((0, 22), (200, 130)), text(str(i + 1), 100, WHITE)),
+                      ui("Lock", rect((0, -68), (72, 72)), image("badge_lock", raycast=False)),
                   ])
 
 
 def levels_panel():
-    return fullscreen("LevelsPanel", image(color="#0B0618F0"), comp(
+    return fullscreen("LevelsPanel", image("background"), comp(
         "LevelsMode2Selection", "levelSelection", Levels=[ref("Level%d" % i) for i in range(LEVELS)],
         nextButton=ref("NextButton"), homeLoading=ref("HomeLoadingScreen")),
         oid="LevelsPanel", active=False, children=[
+            fullscreen("LevelsShade", image(color="#0B061899", raycast=False)),
             label("LevelsTitle", "CHOOSE A LEVEL", 90, TITLE_COLOUR, pos=(0, -120), box=(1400, 130), anchor=(0.5, 1)),
             back_button("LevelsBack", bind(MENU, "SelecLevelBack")),
         ] + [level_tile(i) for i in range(LEVELS)] + [
-            B.make("NextButton", "button_green", bind("levelSelection", "LevelsScreenNext"), pos=(0, 150),
+            B.make("NextButton", "button_green", bind("levelSelection", "LevelsScreenNext"), pos=(0, 200),
                    size=(480, 140), anchor=(0.5, 0), caption="PLAY LEVEL", caption_size=54, icon="icon_play",
                    icon_size=70, hint="Enter", oid="NextButton"),
         ])
@@ -272,7 +274,8 @@ def menu():
              exitPanel=ref("ExitPanel"), profileInuptsPanel=ref("ProfileInputs"), homeLoading=ref("HomeLoadingScreen"),
              modeLockImage=ref("ModeLock"), watchAd=ref("WatchAdButton"), toast=ref("Toast"),
              ToastComingSoon=ref("ComingSoonToast"), mode3=ref("SoonCard"), playerName=ref("playerName"),
-             playerIcon=ref("AvatarButton"), playerIcons=[sprite("avatar_%d" % i) for i in range(AVATARS)]),
+             playerIcon=ref("AvatarButton"), playerIcons=[sprite("avatar_%d" % i) for i in range(AVATARS)],
+             privacyPolicyAddress="https://slatemill.example/privacy"),
         comp("ProfileController", "profile", name=ref("nameField"), age=ref("ageField"),
              profilePanel=ref("ProfileInputs"), avatarPanel=ref("AvatarPanel"), congratsPanel=ref("Congrats"),
              menuHandler=ref(MENU), selectedObj=[ref("AvatarMarker%d" % i) for i in range(AVATARS)]),
@@ -282,7 +285,6 @@ def menu():
             "ModesBack", "ExitButton"]
     screen = canvas("Canvas", [
         fullscreen("Background", image("background", raycast=False)),
-        profile_badge(),
         main_panel(),
         modes_panel(),
         levels_panel(),
@@ -292,6 +294,8 @@ def menu():
     ] + profile_pages() + [
         ui("Toast", rect((0, 120), (720, 120), anchor=(0.5, 0)), image("toast"), oid="Toast", active=False,
            children=[ui("ToastText", rect(stretch=True), text("No ad is ready yet. Try again soon.", 40))]),
+        ui("KeysHint", rect((30, 24), (900, 44), anchor=(0, 0), pivot=(0, 0)),
+           text("Arrow keys or stick: choose   Enter or A: press   Esc or B: back", 26, "#FFFFFF90", "MiddleLeft")),
         loading_overlay(["Saving your profile", "Getting ready", "Back to the menu"]),
         home_loading_screen(),
         screen_fader(),

@@ -378,6 +378,10 @@ void AdsManager::LoadScene() {
 
 void AdsManager::LoadSceneOnAppOpenCloseOnStart() {
   if (splashSceneSwitch != SplashSceneSwitcher::Enable) return;
+  // The splash timer may have switched while the ad was up, or a later loaded event may
+  // have queued another switch: leaving the start scene twice would throw the player out
+  // of the scene they are in, back to a fresh first scene.
+  if (isSceneSwitchedForAppOpen) return;
   cancelInvoke("LoadScene");
   LoadScene();
 }

@@ -141,6 +141,21 @@ TEST_F(StartupTest, FirstAppOpenCloseLeavesEarlyAndCancelsTheTimer) {
   EXPECT_EQ(log.count("Next Scene Loaded..."), 1u) << "the timed switch was cancelled";
 }
 
+TEST_F(StartupTest, AnAppOpenCloseAfterTheTimedSwitchReloadsNothing) {
+  configure = [](AdsManager& m) { m.splashSceneSwitch = SplashSceneSwitcher::Enable; };
+  AdsManager& m = start();
+  loaded({});
+  ASSERT_EQ(m.OnLoadSceneOnAppOpenCloseOnStart.size(), 1u);  // the start-up ad is up
+  run(10);  // and the splash time passes under it
+  ASSERT_EQ(engine.scenes().activeSceneName(), "Menu");
+  engine.scenes().loadScene("Game");
+  run(0.02);
+  m.RunOnLoadSceneOnAppOpenCloseOnStart();  // the player closes it
+  run(0.02);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+  EXPECT_EQ(log.count("Next Scene Loaded..."), 1u);
+}
+
 TEST_F(StartupTest, SecondLoadedEventStartsNothingNewButQueuesAnotherSwitch) {
   configure = [](AdsManager& m) { m.splashSceneSwitch = SplashSceneSwitcher::Enable; };
   AdsManager& m = start();
@@ -156,14 +171,16 @@ TEST_F(StartupTest, SecondLoadedEventStartsNothingNewButQueuesAnotherSwitch) {
   EXPECT_EQ(m.interstitialNetworkType, NetworkType::Admob);
   ASSERT_EQ(m.OnLoadSceneOnAppOpenCloseOnStart.size(), 2u);
 
-  // The next app-open close runs each registration: the first game scene loads again.
+  // The next app-open close runs each registration, but the start scene has been left
+  // already: the player stays where they are.
   engine.scenes().loadScene("Game");
   run(0.02);
   log.clear();
   m.RunOnLoadSceneOnAppOpenCloseOnStart();
   run(0.02);
-  EXPECT_EQ(log.count("Next Scene Loaded..."), 2u);
-  EXPECT_EQ(engine.scenes().activeSceneName(), "Menu");
+  EXPECT_FALSE(log.contains("Next Scene Loaded..."));
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+  EXPECT_TRUE(m.OnLoadSceneOnAppOpenCloseOnStart.empty());
 
   // A provider's non-start-up app-open load empties the list without running it.
   loaded({});

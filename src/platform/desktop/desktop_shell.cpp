@@ -112,7 +112,8 @@ void drawAds(const AdScreen& ads, Vec2 window) {
     dl->AddRectFilled(a, b, fill, 3);
     dl->AddRect(a, b, IM_COL32(60, 60, 60, 255), 3, 0, 1.5f);
     std::string label = "Ad · " + v.network + " " + v.format;
-    dl->AddText(ImVec2(a.x + 6, a.y + 4), IM_COL32(40, 40, 40, 255), label.c_str());
+    float size = std::clamp((b.y - a.y) * 0.35f, 12.0f, 20.0f);
+    dl->AddText(nullptr, size, ImVec2(a.x + 6, a.y + 4), IM_COL32(40, 40, 40, 255), label.c_str());
   }
   for (const AdOverlayState& o : ads.overlays) {
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), IM_COL32(15, 18, 28, 245));
@@ -260,6 +261,18 @@ bool DesktopShell::pump(Engine& engine) {
     if (e.type == SDL_KEYDOWN && !e.key.repeat &&
         Input::current().keyMap().logicalOf(SdlInput::keyOf(e.key.keysym.sym)) == Key::F3)
       s.overlay = !s.overlay;
+    // Back (Escape or what it is bound to, gamepad B) closes a full-screen ad, as a phone's
+    // back key does, and goes no further: the game under the ad does not see it.
+    bool backKey = (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                    Input::current().keyMap().logicalOf(SdlInput::keyOf(e.key.keysym.sym)) == Key::Escape) ||
+                   (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_B);
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_CONTROLLERBUTTONDOWN) && s.ads) {
+      AdScreen ads = s.ads();
+      if (!ads.overlays.empty()) {
+        if (backKey && s.closeAd) s.closeAd(ads.overlays.front().network);
+        continue;  // other presses belong to the ad too; releases still reach the game
+      }
+    }
     bool typing = s.ui.wantsText();
     if (typing && e.type == SDL_TEXTINPUT) {
       s.typed += e.text.text;

@@ -59,18 +59,21 @@ Vec2 UiNavigator::screen() const {
   return {1920, 1080};
 }
 
+bool UiNavigator::canPress(Button& b) const {
+  if (!b.acceptsInput()) return false;
+  auto* rt = b.object().getComponent<RectTransform>();
+  if (!rt) return false;
+  Vec2 size = screen();
+  Rect r = rt->screenRect(size);
+  return UiHitTest::pick(engine(), {r.x + r.width / 2, r.y + r.height / 2}, size) == &b;
+}
+
 std::vector<Button*> UiNavigator::reachable() const {
   Vec2 size = screen();
   std::vector<Button*> out;
   std::function<void(Object&)> walk = [&](Object& o) {
     if (!o.activeInHierarchy()) return;
-    if (Button* b = o.getComponent<Button>(); b && b->acceptsInput()) {
-      if (auto* rt = o.getComponent<RectTransform>()) {
-        Rect r = rt->screenRect(size);
-        Vec2 mid{r.x + r.width / 2, r.y + r.height / 2};
-        if (UiHitTest::pick(engine(), mid, size) == b) out.push_back(b);
-      }
-    }
+    if (Button* b = o.getComponent<Button>(); b && canPress(*b)) out.push_back(b);
     for (Object* child : o.children()) walk(*child);
   };
   walk(object());
@@ -142,7 +145,8 @@ bool UiNavigator::back() {
 }
 
 void UiNavigator::onFrame() {
-  if (Button* b = selected_.get(); b && !b->acceptsInput()) selected_ = nullptr;
+  // A page opened over the selection (or closed under it) takes it away.
+  if (Button* b = selected_.get(); b && !canPress(*b)) select(nullptr);
   if (anyFieldFocused(engine())) return;
   const Input& input = Input::current();
   Vec2 stick{input.getAxisRaw("Horizontal"), input.getAxisRaw("Vertical")};

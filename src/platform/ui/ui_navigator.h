@@ -42,6 +42,8 @@ class UiNavigator : public Component {
 
  private:
   Vec2 screen() const;
+  // Enabled, and what a pointer at its middle would press.
+  bool canPress(Button& b) const;
   Ref<Button> selected_;
   Vec2 lastStick_{0, 0};
 };

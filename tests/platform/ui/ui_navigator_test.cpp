@@ -99,6 +99,7 @@ TEST_F(Navigator, TheStickMovesOncePerLean) {
 }
 
 TEST_F(Navigator, AModalPageKeepsTheSelectionAndEscapeOnTop) {
+  nav_->select(topLeft_);
   Object* modal = widget("Modal", canvas_, {0, 0, 800, 600});
   modal->addComponent<Image>();  // the dimmed screen takes every hit outside the card
   Button* close = button("Close", modal, {600, 500, 80, 80});
@@ -106,6 +107,8 @@ TEST_F(Navigator, AModalPageKeepsTheSelectionAndEscapeOnTop) {
   nav_->backButtons = {close, topRight_};
   frame();
   EXPECT_EQ(nav_->reachable(), (std::vector<Button*>{close, ok}));
+  EXPECT_EQ(nav_->selected(), nullptr) << "the page on top took the selection away";
+  EXPECT_FALSE(topLeft_->hovered());
   press(Key::Left);
   EXPECT_EQ(nav_->selected(), ok) << "first move lights the button nearest the middle";
   press(Key::Escape);
