@@ -19,11 +19,9 @@ void Buttons_animation::show(const std::string& sprite) {
     Log::error("Buttons_animation " + object().path() + ": sourceImg is not set");
 }
 
+// A button without an animator keeps its picture swap and sounds: the animation is extra.
 void Buttons_animation::play(const std::string& state) {
-  if (Animator* animator = thisAnimator.get())
-    animator->play(state, animLayer);
-  else
-    Log::error("Buttons_animation " + object().path() + ": thisAnimator is not set");
+  if (Animator* animator = thisAnimator.get()) animator->play(state, animLayer);
 }
 
 void Buttons_animation::sound(const AssetRef<AudioClip>& clip) {

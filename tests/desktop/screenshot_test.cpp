@@ -13,6 +13,7 @@
 #include "ads/cross_promotion_manager.h"
 #include "core/engine.h"
 #include "net/png_codec.h"
+#include "store/store.h"
 
 namespace rr {
 namespace {
@@ -268,6 +269,35 @@ TEST(NoDisplay, FallsBackToTheHeadlessDemo) {
   EXPECT_NE(out.find("{\"frame\":0,\"t\":0.0,\"scene\":\"Sandbox\"}"), std::string::npos) << out;
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// The shipped game from a second start: the start scene, then the menu with its title and
+// Play button (no profile page over it, no app-open ad in front of it).
+TEST_F(ScreenshotTest, TheMenuDrawsItsTitleAndPlayButton) {
+  fs::create_directories(dir_ / "data");
+  openSqliteStore((dir_ / "data" / "store.sqlite").string())->setInt("ProfileFirstTimeOpen", 1);
+  fs::path config = dir_ / "remote-config.json";
+  std::ofstream(config) << R"({"appOpen": 0, "banner": 0, "interstitial": 0, "reward": 0})";
+  fs::path png = dir_ / "menu.png";
+  ASSERT_EQ(run("--remote-config file://" + config.string() + " --screenshot " + png.string() + " --frames 300"), 0)
+      << output();
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  RgbaImage img;
+  std::string error;
+  ASSERT_TRUE(PngCodec::decode(bytes, img, error)) << error;
+  auto count = [&](int x0, int y0, int x1, int y1, auto match) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2) n += match(at(img, x, y)) ? 1 : 0;
+    return n;
+  };
+  int title = count(300, 70, 980, 170, [](Pixel p) { return p.r > 220 && p.g > 190 && p.b < 150; });
+  EXPECT_GT(title, 400) << "no yellow title at the top";
+  int play = count(430, 310, 850, 430, [](Pixel p) { return p.r > 220 && p.g > 100 && p.g < 200 && p.b < 110; });
+  EXPECT_GT(play, 2000) << "no orange Play button in the middle";
+  int sky = count(0, 0, 1280, 60, [](Pixel p) { return p.b > p.g + 20; });
+  EXPECT_GT(sky, 5000) << "no evening sky behind the menu";
 }
 
 }  // namespace
