@@ -188,16 +188,19 @@ def write_scene(name, objects):
             check(c)
     for o in objects:
         check(o)
-    path = os.path.join(ASSETS, "scenes", name + ".json")
+    # RR_SCENES_OUT: write elsewhere, so a test can compare with what is committed.
+    folder = os.environ.get("RR_SCENES_OUT") or os.path.join(ASSETS, "scenes")
+    path = os.path.join(folder, name + ".json")
     with open(path, "w") as out:
         json.dump({"objects": objects}, out, indent=1)
         out.write("\n")
-    print("assets/scenes/%s.json" % name)
+    print(path)
 
 
 def write_prefab(name, root):
-    path = os.path.join(ASSETS, "prefabs", name + ".json")
+    folder = os.environ.get("RR_SCENES_OUT") or os.path.join(ASSETS, "prefabs")
+    path = os.path.join(folder, name + ".json")
     with open(path, "w") as out:
         json.dump({"objects": [root]}, out, indent=1)
         out.write("\n")
-    print("assets/prefabs/%s.json" % name)
+    print(path)
