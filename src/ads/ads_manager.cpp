@@ -228,7 +228,10 @@ void AdsManager::onCreated() {
     if (self) self->OnFirebaseRemoteConfigUpdated(config);
   });
   engine().scenes().onSceneActivated.push_back([self](Scene& scene) {
-    if (AdsManager* m = self.get()) m->enteredBeforeTheSwitch(scene.name());
+    if (AdsManager* m = self.get()) {
+      m->enteredBeforeTheSwitch(scene.name());
+      m->startSceneEnteredAgain(scene.name());
+    }
   });
 }
 
@@ -348,6 +351,15 @@ void AdsManager::LoadMainScene() {
 // Counts as having left the start scene (no start-up app-open ad over the scene the player
 // is in), but the rest of the switch waits for its usual time: the banner then loads as it
 // would after the splash, and the switch itself takes nobody out of that scene.
+// The game goes back to the start scene (a course's end zone): nothing else would take the
+// player on from there, so the switch runs again after the splash time.
+void AdsManager::startSceneEnteredAgain(const std::string& scene) {
+  if (splashSceneSwitch != SplashSceneSwitcher::Enable || !isSceneSwitchedForAppOpen || scene != startSceneName_) return;
+  if (isInvoking("LoadScene")) return;
+  Log::info("AdsManager: back in \"" + scene + "\"; moving on in " + std::to_string(splashSceneSwitchTime) + " s");
+  invoke("LoadScene", static_cast<double>(splashSceneSwitchTime));
+}
+
 void AdsManager::enteredBeforeTheSwitch(const std::string& scene) {
   if (splashSceneSwitch != SplashSceneSwitcher::Enable || isSceneSwitchedForAppOpen || scene == startSceneName_) return;
   Log::info("AdsManager: \"" + scene + "\" was entered before the switch from the start scene; the switch will leave it open");
@@ -378,10 +390,10 @@ void AdsManager::LoadScene() {
 
 void AdsManager::LoadSceneOnAppOpenCloseOnStart() {
   if (splashSceneSwitch != SplashSceneSwitcher::Enable) return;
-  // The splash timer may have switched while the ad was up, or a later loaded event may
-  // have queued another switch: leaving the start scene twice would throw the player out
-  // of the scene they are in, back to a fresh first scene.
-  if (isSceneSwitchedForAppOpen) return;
+  // Only a close over the start scene moves on: the splash timer may have switched while the
+  // ad was up, or a later loaded event may have queued another switch, and switching then
+  // would throw the player out of the scene they are in, back to a fresh first scene.
+  if (engine().scenes().activeSceneName() != startSceneName_) return;
   cancelInvoke("LoadScene");
   LoadScene();
 }

@@ -177,6 +177,7 @@ class AdsManager : public Component {
 
   // Another scene was entered while the switch was still pending.
   void enteredBeforeTheSwitch(const std::string& scene);
+  void startSceneEnteredAgain(const std::string& scene);
 
   RemoteConfigService* _remoteConfig = nullptr;
   uint64_t loadedSubscription_ = 0;  // ids in the remote configuration's events

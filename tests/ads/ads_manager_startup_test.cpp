@@ -156,6 +156,23 @@ TEST_F(StartupTest, AnAppOpenCloseAfterTheTimedSwitchReloadsNothing) {
   EXPECT_EQ(log.count("Next Scene Loaded..."), 1u);
 }
 
+TEST_F(StartupTest, BackInTheStartSceneTheSwitchRunsAgainAfterTheSplashTime) {
+  configure = [](AdsManager& m) {
+    m.splashSceneSwitch = SplashSceneSwitcher::Enable;
+    m.splashSceneSwitchTime = 4;
+  };
+  start();
+  run(4.02);
+  ASSERT_EQ(engine.scenes().activeSceneName(), "Menu");
+  engine.scenes().loadScene("Splash");  // a course's end zone goes back to build position 0
+  run(3.9);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Splash");
+  run(0.2);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Menu");
+  EXPECT_EQ(log.count("Next Scene Loaded..."), 2u);
+  EXPECT_EQ(AdsManager::Instance->object().scene(), &engine.scenes().persistentScene()) << "still the first manager";
+}
+
 TEST_F(StartupTest, SecondLoadedEventStartsNothingNewButQueuesAnotherSwitch) {
   configure = [](AdsManager& m) { m.splashSceneSwitch = SplashSceneSwitcher::Enable; };
   AdsManager& m = start();

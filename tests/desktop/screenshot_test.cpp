@@ -195,7 +195,7 @@ TEST_F(ScreenshotTest, StartOpensTheNamedSceneAndTheSplashSwitchLeavesItThere) {
 // The game's own sandbox: the humanoid stands in the middle of the view.
 TEST_F(ScreenshotTest, RendersTheSandboxWithTheHumanoid) {
   fs::path png = dir_ / "sandbox.png";
-  ASSERT_EQ(run("--screenshot " + png.string() + " --frames 60"), 0) << output();
+  ASSERT_EQ(run("--start Sandbox --screenshot " + png.string() + " --frames 60"), 0) << output();
   std::ifstream in(png, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   RgbaImage img;
@@ -220,7 +220,8 @@ TEST_F(ScreenshotTest, RendersTheSandboxWithTheHumanoid) {
 TEST_F(ScreenshotTest, ARecordedSandboxSessionReplaysHeadlessToTheSameEnd) {
   std::string assets = RR_ASSETS_DIR;
   fs::path rec = dir_ / "session.json";
-  ASSERT_EQ(run("--record " + rec.string() + " --frames 150 --synthetic-input 5:W+,70:W-,80:D+,110:D-"), 0)
+  ASSERT_EQ(run("--start Sandbox --record " + rec.string() + " --frames 150 --synthetic-input 5:W+,70:W-,80:D+,110:D-"),
+            0)
       << output();
   std::ifstream in(rec);
   std::string text((std::istreambuf_iterator<char>(in)), {});
