@@ -18,7 +18,8 @@ SPLASH_SECONDS = 5
 LEVELS = 6
 AVATARS = 6
 TITLE_COLOUR = "#FFE66D"
-CLICK = "audio/sounds/click.json"
+HOVER = "audio/sounds/button_hover.json"
+POP = "audio/sounds/button_pop.json"
 
 # ---------------------------------------------------------------- start scene
 
@@ -46,7 +47,7 @@ def splash():
 
 # ---------------------------------------------------------------- menu
 
-B = Buttons(sounds_source="SoundManagerObject", pop_clip=CLICK)
+B = Buttons(sounds_source="SoundManagerObject", hover_clip=HOVER, pop_clip=POP)
 MENU = "menuHandler"
 
 

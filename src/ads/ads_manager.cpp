@@ -354,8 +354,15 @@ void AdsManager::LoadMainScene() {
 // The game goes back to the start scene (a course's end zone): nothing else would take the
 // player on from there, so the switch runs again after the splash time.
 void AdsManager::startSceneEnteredAgain(const std::string& scene) {
-  if (splashSceneSwitch != SplashSceneSwitcher::Enable || !isSceneSwitchedForAppOpen || scene != startSceneName_) return;
+  if (splashSceneSwitch != SplashSceneSwitcher::Enable || !isSceneSwitchedForAppOpen) return;
+  if (scene != startSceneName_) {
+    // Somewhere else was entered before the renewed switch came: it has nothing to do.
+    if (switchRenewed_) cancelInvoke("LoadScene");
+    switchRenewed_ = false;
+    return;
+  }
   if (isInvoking("LoadScene")) return;
+  switchRenewed_ = true;
   Log::info("AdsManager: back in \"" + scene + "\"; moving on in " + std::to_string(splashSceneSwitchTime) + " s");
   invoke("LoadScene", static_cast<double>(splashSceneSwitchTime));
 }

@@ -186,6 +186,7 @@ class AdsManager : public Component {
   // The start scene was left by something else (a scene opened straight away for work on
   // it): the switch then leaves the player where they are.
   bool startSceneLeftElsewhere_ = false;
+  bool switchRenewed_ = false;  // the switch was armed again on a return to the start scene
 };
 
 }  // namespace rr
