@@ -1,6 +1,7 @@
 #include "sdk/continuation_queue.h"
 
 #include <exception>
+#include <iterator>
 
 #include "core/log.h"
 
@@ -10,6 +11,7 @@ ContinuationQueue::Work& ContinuationQueue::Work::operator=(Work&& o) noexcept {
   if (this != &o) {
     end();
     queue_ = o.queue_;
+    late_ = o.late_;
     o.queue_ = nullptr;
   }
   return *this;
@@ -24,12 +26,15 @@ ContinuationQueue::~ContinuationQueue() {
   // Services are torn down before their queue; anything still posted is dropped.
   std::lock_guard lock(mutex_);
   actions_.clear();
+  nextDrain_.clear();
 }
 
 ContinuationQueue::Work ContinuationQueue::begin() {
   std::lock_guard lock(mutex_);
   ++inFlight_;
-  return Work(this);
+  Work work(this);
+  work.late_ = draining_ && waitForWork_;
+  return work;
 }
 
 void ContinuationQueue::endWork() {
@@ -46,7 +51,7 @@ void ContinuationQueue::post(std::function<void()> action) {
 
 void ContinuationQueue::post(Work& work, std::function<void()> action) {
   std::lock_guard lock(mutex_);
-  if (action) actions_.push_back(std::move(action));
+  if (action) (work.late_ ? nextDrain_ : actions_).push_back(std::move(action));
   if (work.queue_ == this) {
     work.queue_ = nullptr;
     if (inFlight_ > 0) --inFlight_;
@@ -58,6 +63,13 @@ size_t ContinuationQueue::drain() {
   if (waitForWork_) {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return inFlight_ == 0; });
+  }
+  {
+    std::lock_guard lock(mutex_);
+    actions_.insert(actions_.begin(), std::make_move_iterator(nextDrain_.begin()),
+                    std::make_move_iterator(nextDrain_.end()));
+    nextDrain_.clear();
+    draining_ = true;
   }
   size_t ran = 0;
   for (;;) {
@@ -78,6 +90,8 @@ size_t ContinuationQueue::drain() {
     }
     ++ran;
   }
+  std::lock_guard lock(mutex_);
+  draining_ = false;
   return ran;
 }
 

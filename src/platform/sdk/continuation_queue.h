@@ -23,7 +23,7 @@ class ContinuationQueue : public EngineSystem {
   class Work {
    public:
     Work() = default;
-    Work(Work&& o) noexcept : queue_(o.queue_) { o.queue_ = nullptr; }
+    Work(Work&& o) noexcept : queue_(o.queue_), late_(o.late_) { o.queue_ = nullptr; }
     Work& operator=(Work&& o) noexcept;
     ~Work() { end(); }
     Work(const Work&) = delete;
@@ -34,6 +34,7 @@ class ContinuationQueue : public EngineSystem {
     friend class ContinuationQueue;
     explicit Work(ContinuationQueue* q) : queue_(q) {}
     ContinuationQueue* queue_ = nullptr;
+    bool late_ = false;  // begun by an action of a waiting drain: its result waits a drain
   };
 
   ContinuationQueue() = default;
@@ -53,7 +54,8 @@ class ContinuationQueue : public EngineSystem {
   size_t pending() const;
   size_t workInFlight() const;
 
-  // When on, each drain first waits for all work begun before it.
+  // When on, each drain first waits for all work begun before it, and work begun while a
+  // drain runs lands in the next drain, however fast its thread is.
   void setWaitForWork(bool on) { waitForWork_ = on; }
   bool waitsForWork() const { return waitForWork_; }
 
@@ -65,6 +67,8 @@ class ContinuationQueue : public EngineSystem {
   mutable std::mutex mutex_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> actions_;
+  std::deque<std::function<void()>> nextDrain_;  // results of late work
+  bool draining_ = false;
   size_t inFlight_ = 0;
   bool waitForWork_ = false;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -45,6 +47,25 @@ TEST(ContinuationQueue, AWaitingQueueTakesWorkBegunBeforeTheDrainWhateverTheThre
   { ContinuationQueue::Work given_up = queue.begin(); }
   EXPECT_EQ(queue.workInFlight(), 0u);
   EXPECT_EQ(queue.drain(), 0u);
+}
+
+// A service answering an action of the drain at once (a fetch started when the analytics
+// service became ready) lands in the next drain, not sometimes in this one.
+TEST(ContinuationQueue, WorkBegunDuringAWaitingDrainLandsInTheNextOneHoweverFastItIs) {
+  ContinuationQueue queue;
+  queue.setWaitForWork(true);
+  std::vector<std::string> ran;
+  std::thread worker;
+  queue.post([&] {
+    ran.push_back("ready");
+    auto work = std::make_shared<ContinuationQueue::Work>(queue.begin());
+    worker = std::thread([&queue, &ran, work] { queue.post(*work, [&ran] { ran.push_back("fetched"); }); });
+    worker.join();  // finished before the drain looks again
+  });
+  EXPECT_EQ(queue.drain(), 1u);
+  EXPECT_EQ(ran, (std::vector<std::string>{"ready"}));
+  EXPECT_EQ(queue.drain(), 1u);
+  EXPECT_EQ(ran, (std::vector<std::string>{"ready", "fetched"}));
 }
 
 }  // namespace
