@@ -368,6 +368,9 @@ def in_game_screen(arena_name, hint):
     loading = fullscreen("LoadingPanel", image("#120C22"),
                          comp("HomeLoadingWithAD", loadingBarImage=ref("loadingBar"), gamePause=ref("pausePanel"),
                               gameFail=ref("gameOverPanel"), gameWin=ref("winPanel")),
+                         comp("AudioSource", "loadingSpeaker", output=MIXER, outputGroup="Sound"),
+                         comp("LoadingBarTicks", barImage=ref("loadingBar"), audioSource=ref("loadingSpeaker"),
+                              tickSound=SOUNDS + "loading_tick.json", fullSound=SOUNDS + "loading_done.json"),
                          oid="loadingPanel", active=False, children=[
         label("LoadingTitle", "LOADING", 110, GOLD, pos=(0, 120), box=(900, 150)),
         ui("LoadingBack", rect((0, -60), (900, 50)), image("#FFFFFF30", raycast=False), children=[
@@ -411,6 +414,7 @@ def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones):
                                                           "levelBoundries": ref("fallZones")}])]),
         in_game_screen(title, hint),
         sound_manager(),
+        obj("Music", [comp("GameMusic", track="audio/music/arena.json", audioMixer=MIXER)]),
         obj("Main Camera", [comp("Camera"), comp("CameraController", player=ref(PLAYER + "/Hips"),
                                                  positionOffset=[0, 1, 0], distance=5.5)],
             oid="camera", tag="MainCamera", position=(start[0], 2.5, start[1] - 5)),

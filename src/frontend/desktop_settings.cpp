@@ -30,8 +30,8 @@ const std::vector<KeyAction>& DesktopSettings::actions() {
       {"Jump", "Jump", Key::Space},                {"LeftArm", "Left arm on/off", Key::Q},
       {"RightArm", "Right arm on/off", Key::E},    {"LookUp", "Look up", Key::R},
       {"Bend", "Bend (hold)", Key::C},             {"Punch", "Punch", Key::F},
-      {"Release", "Release both arms", Key::X},    {"Back", "Back", Key::Escape},
-      {"Stats", "Frame statistics", Key::F3},
+      {"Release", "Release both arms", Key::X},    {"Pause", "Pause", Key::P},
+      {"Back", "Back", Key::Escape},               {"Stats", "Frame statistics", Key::F3},
   };
   return list;
 }
