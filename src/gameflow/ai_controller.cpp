@@ -149,6 +149,12 @@ void AIController::Die() {
       level->ActiveMoreEnemies();
     else
       Log::error("AIController " + object().path() + ": no registered LevelHandler to count the kill");
+  } else if (GameControllerMode2* course = GameControllerMode2::instance.get();
+             course && PlayerControllerNewMode::instance) {
+    // The course's player has no punch, so no hand counts its kills: the course counts an
+    // enemy when it dies, or its finish could never be won.
+    ++course->killedEnemie;
+    if (Text* text = course->killedEnemies.get()) text->text = std::to_string(course->killedEnemie);
   }
   if (auto* sight = getComponent<AIHandler>()) sight->setEnabled(false);
   if (NavMeshAgent* agent = getComponent<NavMeshAgent>()) agent->setEnabled(false);

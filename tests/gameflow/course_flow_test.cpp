@@ -27,7 +27,8 @@ const char* kGame = R"({"objects": [
      "fadeInFadeOutPanel": {"ref": "fade"}, "messageInfo": {"ref": "hint"}}}]},
   {"id": "start0", "name": "Start0", "position": [0, 1, 0]},
   {"id": "start1", "name": "Start1", "position": [5, 1, 2], "rotation": {"euler": [0, 90, 0]}},
-  {"id": "player", "name": "Player", "children": [{"name": "Ragdoll", "children": [
+  {"id": "player", "name": "Player", "components": [{"type": "PlayerControllerNewMode", "enabled": false}],
+   "children": [{"name": "Ragdoll", "children": [
      {"name": "Rig"},
      {"name": "Devil ragdoll", "tag": "Player", "layer": "Player", "components": [
         {"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "SphereCollider", "fields": {"radius": 0.3}},
@@ -161,6 +162,19 @@ TEST_F(CourseFlowTest, TheFinishWinsOnlyWithEveryEnemyBeatenAndStoresTheProgress
   EXPECT_EQ(prefs("trigger0"), 1) << "the level has a warning zone";
   EXPECT_FALSE(find("Level0(Clone)/Finish").activeSelf());
   EXPECT_TRUE(shown("UI/Win"));
+}
+
+// The course's player cannot punch, so an enemy of the level counts as beaten when it dies.
+TEST_F(CourseFlowTest, AnEnemyThatDiesCountsAsBeatenAndOpensTheFinish) {
+  play(0);
+  Object& enemy = find("Level0(Clone)/Enemy");
+  enemy.getComponent<AIController>()->Die();
+  EXPECT_EQ(level().killedEnemie, 1);
+  EXPECT_EQ(get<Text>("UI/Kills").text, "1");
+  EXPECT_FALSE(enemy.activeSelf());
+  moveBody(find("Level0(Clone)/Finish").transform().position());
+  EXPECT_EQ(prefs("LevelCompleted0"), 1);
+  EXPECT_FALSE(shown("UI/Hint"));
 }
 
 TEST_F(CourseFlowTest, FinishingFromLevelFourOnStoresTheWinAsLevelZeros) {
