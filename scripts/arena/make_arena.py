@@ -121,15 +121,15 @@ def guard(t, lift=0):
 
 def idle():
     bones = [
-        track("Spine", (0, (4, 0, 0)), (1, (7, 0, 0))),
-        track("Chest", (0, (0, 0, 0)), (1, (2, 0, 0))),
-        track("Head", (0, (-6, 0, 0)), (1, (-8, 0, 0))),
-        track("UpperArmL", (0, (-45, 0, -14)), (1, (-50, 0, -12))), track("LowerArmL", (0, (-105, 0, 0)), (1, (-110, 0, 0))),
-        track("UpperArmR", (0, (-45, 0, 14)), (1, (-50, 0, 12))), track("LowerArmR", (0, (-105, 0, 0)), (1, (-110, 0, 0))),
+        track("Spine", (0, (4, 0, 0)), (0.8, (7, 0, 0))),
+        track("Chest", (0, (0, 0, 0)), (0.8, (2, 0, 0))),
+        track("Head", (0, (-6, 0, 0)), (0.8, (-8, 0, 0))),
+        track("UpperArmL", (0, (-45, 0, -14)), (0.8, (-50, 0, -12))), track("LowerArmL", (0, (-105, 0, 0)), (0.8, (-110, 0, 0))),
+        track("UpperArmR", (0, (-45, 0, 14)), (0.8, (-50, 0, 12))), track("LowerArmR", (0, (-105, 0, 0)), (0.8, (-110, 0, 0))),
         track("UpperLegL", (0, (-12, 0, -4))), track("LowerLegL", (0, (20, 0, 0))), track("FootL", (0, (-8, 0, 0))),
         track("UpperLegR", (0, (-12, 0, 4))), track("LowerLegR", (0, (20, 0, 0))), track("FootR", (0, (-8, 0, 0))),
     ]
-    return {"length": 2.0, "loop": True, "bones": bones, "events": [{"time": 2.0, "operation": "IdleExit"}]}
+    return {"length": 1.6, "loop": True, "bones": bones, "events": [{"time": 1.6, "operation": "IdleExit"}]}
 
 
 def run():
@@ -198,14 +198,18 @@ def brawler_controller():
         return {"parameter": p, "is": v}
 
     strikes = ["Strike%d" % i for i in range(3)]
-    to_strike = [{"to": s, "duration": 0.1,
+    # A swing starts only at the end of a pass of the guard, so an enemy in reach strikes
+    # about once in three seconds, whatever the strike routines it starts every frame.
+    to_strike = [{"to": s, "duration": 0.1, "exitTime": 1,
                   "conditions": [is_("attack", True), {"parameter": "AttackIndex", "equals": i}]}
                  for i, s in enumerate(strikes)]
     states = [
         {"name": "Run", "clip": "animation/BrawlerRun.json",
-         "transitions": to_strike + [{"to": "Idle", "duration": 0.15, "conditions": [is_("playerdetected", True)]}]},
+         "transitions": [{"to": "Idle", "duration": 0.15, "conditions": [is_("playerdetected", True)]},
+                         {"to": "Idle", "duration": 0.15, "conditions": [is_("attack", True)]}]},
         {"name": "Idle", "clip": "animation/BrawlerIdle.json",
-         "transitions": to_strike + [{"to": "Run", "duration": 0.15, "conditions": [is_("playerdetected", False)]}]},
+         "transitions": to_strike + [{"to": "Run", "duration": 0.15, "conditions": [is_("playerdetected", False),
+                                                                                      is_("attack", False)]}]},
     ] + [{"name": s, "clip": "animation/Brawler%s.json" % s,
           "transitions": [{"to": "Idle", "exitTime": 1, "duration": 0.1}]} for s in strikes] + [
         {"name": "dying", "clip": "animation/BrawlerDying.json"}]
@@ -400,7 +404,17 @@ def in_game_screen(arena_name, hint):
 LEVELS = [1, 2, 3, 4, 5]  # enemies to beat in level records 0 to 4
 
 
-def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones):
+def detectors(count, bounds):
+    """One volume over the whole arena per enemy: the player standing anywhere in it (from
+    the start on) wakes that enemy, so no arena sits idle whatever the start wave is."""
+    (x0, z0), (x1, z1) = bounds
+    return obj("Detectors", children=[
+        obj("Detector%d" % (i + 1), [comp("BoxCollider", size=[x1 - x0, 12, z1 - z0], isTrigger=True),
+                                     comp("playerdetector", enemy=ref("enemy%d" % i))],
+            position=((x0 + x1) / 2, 5, (z0 + z1) / 2)) for i in range(count)])
+
+
+def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones, bounds):
     pool = [enemy(i, p, f) for i, (p, f) in enumerate(enemy_spots)]
     assert len(pool) >= max(LEVELS)
     level_records = [{"LevelName": "Level %d" % (i + 1), "playerStartingPos": ref("start"), "maxEnemies": n}
@@ -426,6 +440,7 @@ def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones):
         obj("Arena", children=geometry, oid="arenaFloor"),
         obj("Enemies", children=pool, oid="enemies"),
         obj("FallZones", children=fall_zones, oid="fallZones"),
+        detectors(len(pool), bounds),
         obj("ObjectReturn", oid="objectReturn", position=(start[0], 1.5, start[1] + 3)),
         obj("Lost", [comp("BoxCollider", size=[400, 4, 400], isTrigger=True),
                      comp("ObjectOutOfBound", objResetPoint=ref("objectReturn"), rightHandController=ref(PLAYER + "/handR"),
@@ -474,7 +489,7 @@ def gameplay1():
     enemies = [((0.5, -1.5), 180), ((-3, 9.5), 180), ((7, 6), 220), ((-9, 1), 90), ((2, 9), 160), ((9, -4), 270)]
     fall = [fall_zone("Drop", (0, -3, 0), (80, 1.5, 80))]
     arena_scene("Gameplay1", "THE YARD", "Knock the enemies down with punches, or throw them off the edge. "
-                "A red barrel thrown at one ends it.", (0, -8, 0), geometry, enemies, fall)
+                "A red barrel thrown at one ends it.", (0, -8, 0), geometry, enemies, fall, ((-12, -12), (12, 12)))
 
 
 # ---------------------------------------------------------------- Gameplay2: the docks
@@ -504,7 +519,8 @@ def gameplay2():
                ((9, 9), 230)]
     fall = [fall_zone("Water", (0, -2.6, 0), (120, 1, 120))]
     arena_scene("Gameplay2", "THE DOCKS", "The water between the piers takes anyone who falls in: "
-                "throw the enemies there, or punch them down.", (0, -10.5, 0), geometry, enemies, fall)
+                "throw the enemies there, or punch them down.", (0, -10.5, 0), geometry, enemies, fall,
+                ((-11, -14), (11, 14)))
 
 
 def main():
