@@ -49,7 +49,7 @@ def obj(name, components=(), children=(), oid=None, active=True, layer=None, tag
     if persistent:
         o["persistent"] = True
     if position is not None:
-        o["position"] = list(position)
+        o["position"] = [round(v, 4) for v in position]
     if rotation is not None:
         o["rotation"] = {"euler": list(rotation)}
     if scale is not None:
@@ -119,13 +119,13 @@ def text(s, size=40, color=WHITE, align="MiddleCenter", cid=None):
 
 
 def label(name, s, size=40, color=WHITE, pos=(0, 0), box=(600, 80), anchor=(0.5, 0.5), align="MiddleCenter",
-          oid=None, cid=None, shadow=True, active=True):
+          oid=None, cid=None, shadow=True, active=True, pivot=(0.5, 0.5), shadow_color="#00000080"):
     """A text; titles get a soft drop shadow, drawn under it."""
     kids = []
     if shadow:
-        kids.append(ui(name + "Shadow", rect((4, -5), box), text(s, size, "#00000080", align)))
+        kids.append(ui(name + "Shadow", rect((4, -5), box), text(s, size, shadow_color, align)))
     kids.append(ui(name + "Text", rect(stretch=True), text(s, size, color, align, cid=cid)))
-    return ui(name, rect(pos, box, anchor), children=kids, oid=oid, active=active)
+    return ui(name, rect(pos, box, anchor, pivot), children=kids, oid=oid, active=active)
 
 
 def fullscreen(name, *components, children=(), oid=None, active=True):
@@ -173,34 +173,42 @@ class Buttons:
                   self.feedback(picture, image_id), *extra, children=kids, oid=oid, active=active)
 
 
-def write_scene(name, objects):
+def check_ids(name, objects):
     ids = set()
 
     def check(node):
-        for key in ("id",):
-            if key in node:
-                if node[key] in ids:
-                    raise SystemExit("%s: duplicate id %s" % (name, node[key]))
-                ids.add(node[key])
+        if "id" in node:
+            if node["id"] in ids:
+                raise SystemExit("%s: duplicate id %s" % (name, node["id"]))
+            ids.add(node["id"])
         for c in node.get("components", []):
             check(c)
         for c in node.get("children", []):
             check(c)
     for o in objects:
         check(o)
-    # RR_SCENES_OUT: write elsewhere, so a test can compare with what is committed.
-    folder = os.environ.get("RR_SCENES_OUT") or os.path.join(ASSETS, "scenes")
-    path = os.path.join(folder, name + ".json")
-    with open(path, "w") as out:
-        json.dump({"objects": objects}, out, indent=1)
+
+
+def write_asset(path, doc):
+    """Writes assets/PATH. RR_SCENES_OUT writes into that folder instead, so a test can
+    compare what the scripts make with what is committed."""
+    folder = os.environ.get("RR_SCENES_OUT")
+    out_path = os.path.join(folder, os.path.basename(path)) if folder else os.path.join(ASSETS, path)
+    with open(out_path, "w") as out:
+        json.dump(doc, out, indent=1)
         out.write("\n")
-    print(path)
+    print(out_path)
+
+
+def write_scene(name, objects):
+    check_ids(name, objects)
+    write_asset("scenes/%s.json" % name, {"objects": objects})
 
 
 def write_prefab(name, root):
-    folder = os.environ.get("RR_SCENES_OUT") or os.path.join(ASSETS, "prefabs")
-    path = os.path.join(folder, name + ".json")
-    with open(path, "w") as out:
-        json.dump({"objects": [root]}, out, indent=1)
-        out.write("\n")
-    print(path)
+    check_ids(name, [root])
+    write_asset("prefabs/%s.json" % name, {"objects": [root]})
+
+
+def write_animation(name, doc):
+    write_asset("animation/%s.json" % name, doc)
