@@ -11,8 +11,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (DIM, GOLD, INK, WHITE, Buttons, asset, bind, comp, fullscreen, image, label, obj,  # noqa: E402
                        ref, rect, sprite, text, ui, write_scene)
-from screens import (canvas, home_loading_screen, loading_bar, loading_overlay, run_long_services,  # noqa: E402
-                     screen_fader, sound_manager, ui_camera)
+from screens import (MENU_TRACK, bar_ticks, canvas, home_loading_screen, loading_bar, loading_overlay,  # noqa: E402
+                     music, run_long_services, screen_fader, sound_manager, ui_camera)
 
 SPLASH_SECONDS = 5
 LEVELS = 6
@@ -37,12 +37,12 @@ def splash():
         ]),
         ui("Percent", rect((0, 120), (400, 70), anchor=(0.5, 0)), text("0%", 44, WHITE, cid="splashPercent"),
            comp("LaodingFilling", loadingBarImage=ref("splashBar"), progressText=ref("splashPercent"),
-                loadingTime=float(SPLASH_SECONDS))),
+                loadingTime=float(SPLASH_SECONDS)), *bar_ticks("splashBar", "splash")),
         label("Studio", "Slate Mill Games", 32, "#FFFFFFAA", pos=(0, 40), box=(600, 50), anchor=(0.5, 0),
               shadow=False),
     ])
     screen["components"].append(comp("UiNavigator"))  # no buttons, and no stick either
-    write_scene("Splash", run_long_services(SPLASH_SECONDS) + [ui_camera(), screen])
+    write_scene("Splash", run_long_services(SPLASH_SECONDS) + [ui_camera(), music(MENU_TRACK), screen])
 
 
 # ---------------------------------------------------------------- menu
@@ -187,13 +187,16 @@ def settings_page():
         return B.make(name, "button_teal", bind("gameSetting", operation), pos=(x, -170), size=(260, 100),
                       caption=caption, caption_size=36)
 
-    page = modal("SettingsPage", "SETTINGS", (1000, 700), [
+    page = modal("SettingsPage", "SETTINGS", (1000, 840), [
         toggle("SoundToggle", "icon_sound", "Sound", "OnSoundButtonValueChange", -260),
         toggle("MusicToggle", "icon_music", "Music", "OnMusicButtonValueChange", 0),
         toggle("VibrationToggle", "icon_vibration", "Vibration", "OnVibrationButtonValueChange", 260),
         link("SettingsRate", "Rate us", "RateUs", -290),
         link("SettingsMore", "More games", "MoreGameButton", 0),
         link("SettingsPrivacy", "Privacy", "PrivacyPolicy", 290),
+        B.make("DesktopButton", "button_purple", bind("desktopSwitch", "Show"), pos=(0, -300), size=(560, 100),
+               caption="Screen, volume and keys", caption_size=36, oid="DesktopButton",
+               extra=[comp("PanelSwitch", "desktopSwitch", target=ref("DesktopPage"))]),
         B.make("SettingsClose", "round_red", bind("gameSetting", "HideSettingPanel"), pos=(-60, -60), size=(110, 110),
                anchor=(1, 1), icon="icon_close", icon_size=60, hint="Esc", oid="SettingsClose"),
     ])
@@ -207,6 +210,55 @@ def settings_page():
         moreGameAccount="Custom", customMoreGame="Slate+Mill",
         customPrivacyPolicy="https://slatemill.example/privacy", settingPanel=ref("SettingsPage")))
     return page
+
+
+# The desktop keys, as DesktopSettings names them, in the page's two columns.
+DESKTOP_KEYS = ["MoveForward", "MoveBack", "MoveLeft", "MoveRight", "MoveForwardAlt", "MoveBackAlt", "MoveLeftAlt",
+                "MoveRightAlt", "Jump", "LeftArm", "RightArm", "LookUp", "Bend", "Punch", "Release", "Pause", "Back",
+                "Stats"]
+
+
+def desktop_page():
+    """Full screen, vertical sync, the master volume and the keys, beside the settings."""
+    page = "desktopPage"
+
+    def state_button(name, operation, y, text_id):
+        return B.make(name, "button_teal", bind(page, operation), pos=(-600, y), size=(460, 100), oid=name,
+                      children=[ui(name + "State", rect(stretch=True), text("", 40, WHITE, cid=text_id))])
+
+    rows, widgets = [], []
+    per_column = (len(DESKTOP_KEYS) + 1) // 2
+    for i, action in enumerate(DESKTOP_KEYS):
+        column, row = divmod(i, per_column)
+        x, y = -150 + column * 620, 300 - row * 66
+        widgets.append(ui(action + "Label", rect((x, y), (340, 56)), text("", 30, WHITE, "MiddleLeft",
+                                                                            cid=action + "LabelText")))
+        widgets.append(B.make(action + "Key", "button_purple", bind(page, "Rebind", action), pos=(x + 270, y),
+                              size=(200, 56), oid=action + "Key", children=[
+                                  ui(action + "KeyCaption", rect(stretch=True), text("", 30, WHITE,
+                                                                                     cid=action + "KeyText"))]))
+        rows.append({"action": action, "label": ref(action + "LabelText"), "key": ref(action + "KeyText")})
+    card = modal("DesktopPage", "SCREEN, VOLUME AND KEYS", (1760, 1000), [
+        state_button("FullScreenButton", "ToggleFullScreen", 250, "fullScreenText"),
+        state_button("VSyncButton", "ToggleVSync", 120, "vSyncText"),
+        ui("VolumeLabel", rect((-600, 20), (460, 60)), text("", 40, WHITE, cid="volumeText")),
+        ui("VolumeSlider", rect((-600, -40), (440, 44)),
+           comp("Slider", "volumeSlider", minValue=0, maxValue=1, value=1,
+                onValueChanged=[bind(page, "OnMasterVolumeChange")])),
+        ui("GamepadHelp", rect((-600, -260), (460, 320)), text("", 30, "#FFFFFFD0", "MiddleLeft",
+                                                                cid="gamepadText")),
+    ] + widgets + [
+        ui("DesktopMessage", rect((300, -340), (1100, 60)), text("", 34, TITLE_COLOUR, cid="desktopMessage")),
+        B.make("ResetKeys", "button_red", bind(page, "ResetKeys"), pos=(300, -430), size=(360, 90),
+               caption="RESET KEYS", caption_size=40, oid="ResetKeys"),
+        B.make("DesktopClose", "round_red", bind(page, "HideSettingPanel"), pos=(-60, -60), size=(110, 110),
+               anchor=(1, 1), icon="icon_close", icon_size=60, hint="Esc", oid="DesktopClose"),
+    ])
+    card["components"].append(comp(
+        "DesktopSettingsPanel", page, fullScreenText=ref("fullScreenText"), vSyncText=ref("vSyncText"),
+        volumeSlider=ref("volumeSlider"), volumeText=ref("volumeText"), keyRows=rows,
+        messageText=ref("desktopMessage"), gamepadText=ref("gamepadText"), settingPanel=ref("DesktopPage")))
+    return card
 
 
 CONTROLS = (
@@ -282,7 +334,7 @@ def menu():
              menuHandler=ref(MENU), selectedObj=[ref("AvatarMarker%d" % i) for i in range(AVATARS)]),
         comp("Navigation", "navigation", menu=ref("MainMenuPanel"), about=ref("AboutPage")),
     ])
-    back = ["ExitNo", "SettingsClose", "AboutBack", "CongratsOk", "AvatarBack", "ProfileInputsBack", "LevelsBack",
+    back = ["ExitNo", "DesktopClose", "SettingsClose", "AboutBack", "CongratsOk", "AvatarBack", "ProfileInputsBack", "LevelsBack",
             "ModesBack", "ExitButton"]
     screen = canvas("Canvas", [
         fullscreen("Background", image("background", raycast=False)),
@@ -291,6 +343,7 @@ def menu():
         levels_panel(),
         about_page(),
         settings_page(),
+        desktop_page(),
         exit_panel(),
     ] + profile_pages() + [
         ui("Toast", rect((0, 120), (720, 120), anchor=(0.5, 0)), image("toast"), oid="Toast", active=False,
@@ -302,7 +355,7 @@ def menu():
         screen_fader(),
     ])
     screen["components"].append(comp("UiNavigator", backButtons=[ref(b) for b in back]))
-    write_scene("Menu", [ui_camera(), sound_manager(), controller, screen])
+    write_scene("Menu", [ui_camera(), sound_manager(), music(MENU_TRACK), controller, screen])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,19 @@ from scene_kit import (DIM, GOLD, INK, WHITE, asset, bind, comp, fullscreen, ima
                        sprite, text, ui)
 
 MIXER = "audio/GameMixer.json"
+MENU_TRACK = "audio/music/menu.json"
+
+
+def music(track):
+    """The scene's track: the run's music object plays it, cross-fading from the last one."""
+    return obj("Music", [comp("GameMusic", track=track, audioMixer=MIXER)])
+
+
+def bar_ticks(bar_id, prefix):
+    """A tick for every tenth of a loading bar and a chime when it is full, beside the bar."""
+    return [comp("AudioSource", prefix + "TickSource", output=MIXER, outputGroup="Sound"),
+            comp("LoadingBarTicks", barImage=ref(bar_id), audioSource=ref(prefix + "TickSource"),
+                 tickSound=asset("audio/sounds/loading_tick.json"), fullSound=asset("audio/sounds/loading_done.json"))]
 
 
 def canvas(name, children, sort=0, oid=None):
@@ -44,7 +57,7 @@ def home_loading_screen(kind="HomeLoading", tip="Tip: hold C to bend down and gr
     shown by whoever starts the countdown."""
     fields = dict(extra or {})
     return ui("Loader" + kind, rect(stretch=True), comp(kind, kind.lower(), loadingBarImage=ref(kind + "Bar"), **fields),
-              children=[
+              *bar_ticks(kind + "Bar", kind.lower()), children=[
                   fullscreen(kind + "Screen", image("splash"), oid=kind + "Screen", active=False, children=[
                       fullscreen(kind + "Shade", image(color="#0B061880", raycast=False)),
                       label(kind + "Title", "RAGDOLL RUMBLE", 120, "#FFE66D", pos=(0, -230), box=(1500, 170),
@@ -68,7 +81,7 @@ def loading_overlay(messages):
     return ui("LoadingOverlay", rect(stretch=True),
               comp("LoadingAdPanels", "loadingAdPanels", loadingPanel=ref("OverlayPanel"), fillerImage=ref("OverlayBar"),
                    texts=[ref("OverlayText%d" % i) for i in range(len(messages))]),
-              children=[
+              *bar_ticks("OverlayBar", "overlay"), children=[
                   fullscreen("OverlayPanel", image(color=DIM), oid="OverlayPanel", children=[
                       ui("Card", rect((0, 0), (860, 420)), image("panel"), children=texts + [
                           dots("OverlayDots", (0, -20), 56, oid="OverlayDotsText"),
@@ -92,6 +105,7 @@ def run_long_services(splash_seconds):
         obj("AnalyticsManager", [comp("AnalyticsManager", analyticsEnvironment="Release")]),
         obj("RemoteConfig", [comp("RemoteConfigManager"), comp("MyRemoteConfigController")]),
         obj("GameSfxController", [comp("GameSfxController", audioMixer=MIXER)]),
+        obj("DesktopSettings", [comp("DesktopSettings", audioMixer=MIXER)]),
         obj("CrossPromotion", [comp("CrossPromotionManager", _accountName="SlateMill")]),
         obj("AdsManager", [comp(
             "AdsManager",

@@ -31,6 +31,11 @@ void DesktopSettingsPanel::say(const std::string& text) {
   if (Text* t = messageText.get()) t->text = text;
 }
 
+void DesktopSettingsPanel::listen(bool on) {
+  listening_ = on;
+  Input::current().setKeysCaptured(on);
+}
+
 void DesktopSettingsPanel::onEnabled() {
   listening.clear();
   say("");
@@ -83,6 +88,7 @@ void DesktopSettingsPanel::Rebind(const std::string& action) {
   listening = action;
   // The key or click that asked is no answer: listening starts with the next frame.
   listenFrame_ = Time::frameCount();
+  listen(true);
   say(std::string("Press a key for ") + a->label);
   Refresh();
 }
@@ -105,7 +111,14 @@ void DesktopSettingsPanel::HideSettingPanel() {
   if (Object* p = settingPanel.get()) p->setActive(false);
 }
 
+void DesktopSettingsPanel::onDisabled() {
+  listening.clear();
+  if (listening_) listen(false);
+}
+
 void DesktopSettingsPanel::onFrame() {
+  // The keyboard goes back a frame after the key was taken, so that key's press is over.
+  if (listening_ && listening.empty()) listen(false);
   if (listening.empty() || Time::frameCount() <= listenFrame_) return;
   const Input& input = Input::current();
   Key pressed = Key::None;

@@ -50,11 +50,14 @@ class DesktopSettingsPanel : public Component {
 
  protected:
   void onEnabled() override;
+  void onDisabled() override;
   void onFrame() override;
 
  private:
   DesktopSettings* settings();
   void say(const std::string& text);
+  void listen(bool on);
+  bool listening_ = false;  // the keyboard is captured
   int64_t listenFrame_ = -1;
   bool reported_ = false;
 };

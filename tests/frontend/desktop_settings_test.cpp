@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "../app/probe_component.h"
 #include "../app/scenario_test_support.h"
@@ -12,6 +15,7 @@
 #include "core/log.h"
 #include "input/key_map.h"
 #include "render/display.h"
+#include "scene/asset_ref.h"
 
 namespace rr {
 namespace {
@@ -237,9 +241,13 @@ TEST_F(DesktopSettingsTest, ThePageRebindsWithTheNextKeyAndSaysWhyItRefuses) {
   EXPECT_EQ(text("JumpKey"), "...");
   frames(3);
   EXPECT_EQ(page->listening, "Jump") << "still waiting: no key yet";
+  EXPECT_TRUE(run.game.inputSystem().keysCaptured()) << "the page has the keyboard";
   run.game.input().pressKey(Key::J);
   frames(1);
   EXPECT_EQ(page->listening, "");
+  EXPECT_FALSE(run.game.inputSystem().getKeyDown(Key::J)) << "the key chosen does nothing else";
+  frames(1);
+  EXPECT_FALSE(run.game.inputSystem().keysCaptured());
   EXPECT_EQ(text("Message"), "Jump: J");
   EXPECT_EQ(text("JumpKey"), "J");
   EXPECT_EQ(run.game.store().getString("DesktopKey.Jump"), "J");
@@ -259,6 +267,26 @@ TEST_F(DesktopSettingsTest, ThePageRebindsWithTheNextKeyAndSaysWhyItRefuses) {
   EXPECT_EQ(text("Full"), "Full screen");
   page->ResetKeys();
   EXPECT_EQ(text("JumpKey"), "Space");
+}
+
+// The menu's page, as the scene script writes it, offers every desktop key.
+TEST(DesktopSettingsPage, TheMenuListsEveryDesktopKey) {
+  std::string text;
+  ASSERT_TRUE(Assets::readFile(std::string(RR_ASSETS_DIR) + "/scenes/Menu.json", text));
+  std::vector<std::string> listed;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "DesktopSettingsPanel")
+        for (const auto& row : c["fields"]["keyRows"]) listed.push_back(row["action"]);
+    for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
+  };
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  for (const auto& o : doc["objects"]) walk(o);
+  std::vector<std::string> all;
+  for (const KeyAction& a : DesktopSettings::actions()) all.push_back(a.name);
+  std::sort(listed.begin(), listed.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(listed, all);
 }
 
 }  // namespace

@@ -82,14 +82,16 @@ bool Input::isPointerAxis(std::string_view name) const {
   return a && a->pointer;
 }
 
-bool Input::getKey(Key key) const { return inRange(key) && keys_.test(static_cast<size_t>(key)); }
+bool Input::getKey(Key key) const { return !captured_ && inRange(key) && keys_.test(static_cast<size_t>(key)); }
 
 bool Input::getKeyDown(Key key) const {
-  return inRange(key) && keys_.test(static_cast<size_t>(key)) && !previousKeys_.test(static_cast<size_t>(key));
+  return !captured_ && inRange(key) && keys_.test(static_cast<size_t>(key)) &&
+         !previousKeys_.test(static_cast<size_t>(key));
 }
 
 bool Input::getKeyUp(Key key) const {
-  return inRange(key) && !keys_.test(static_cast<size_t>(key)) && previousKeys_.test(static_cast<size_t>(key));
+  return !captured_ && inRange(key) && !keys_.test(static_cast<size_t>(key)) &&
+         previousKeys_.test(static_cast<size_t>(key));
 }
 
 bool Input::getPhysicalKeyDown(Key key) const {

@@ -56,12 +56,17 @@ class Input : public EngineSystem {
   bool getKey(Key key) const;      // held this frame
   bool getKeyDown(Key key) const;  // went down this frame
   bool getKeyUp(Key key) const;    // came up this frame
-  bool anyKey() const { return keys_.any(); }
-  bool anyKeyDown() const { return (keys_ & ~previousKeys_).any(); }
+  bool anyKey() const { return !captured_ && keys_.any(); }
+  bool anyKeyDown() const { return !captured_ && (keys_ & ~previousKeys_).any(); }
   // The keys really pressed, before the key map: for choosing a new binding.
   bool getPhysicalKeyDown(Key key) const;
   // The first physical key (in Key order) that went down this frame; Key::None if none.
   Key firstPhysicalKeyDown() const;
+
+  // A page choosing a key for an action takes the keyboard: while captured, the game reads
+  // no keys at all (the physical keys still read), so the key chosen does nothing else.
+  void setKeysCaptured(bool captured) { captured_ = captured; }
+  bool keysCaptured() const { return captured_; }
 
   // Rebound keys, applied to every source from the next frame on.
   KeyMap& keyMap() { return keyMap_; }
@@ -97,6 +102,7 @@ class Input : public EngineSystem {
   std::bitset<kKeyCount> physicalKeys_;
   std::bitset<kKeyCount> previousPhysical_;
   KeyMap keyMap_;
+  bool captured_ = false;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
 };
