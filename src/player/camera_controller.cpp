@@ -1,6 +1,9 @@
 #include "player/camera_controller.h"
 
 #include "core/engine.h"
+#include "core/time.h"
+#include "gameflow/game_controller.h"
+#include "gameflow/gameplay_ui_handler.h"
 #include "input/input.h"
 #include "scene/reflection.h"
 
@@ -23,7 +26,20 @@ void orbitStep(Transform& camera, Vec3 player, Vec3 positionOffset, float distan
 }
 
 void quitOnEscape(Engine& engine) {
-  if (Input::current().getKeyDown(Key::Escape)) engine.application().quit();
+  if (!Input::current().getKeyDown(Key::Escape)) return;
+  // A desktop player's Escape in play means pause: quitting there would end the session
+  // at a stray key. Where the in-game screen has a pause panel, Escape pauses and resumes;
+  // while another panel has frozen the game it does nothing; elsewhere it still leaves.
+  GameController* registry = GameController::instance.get();
+  GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
+  if (Object* pause = ui ? ui->PausePanel.get() : nullptr) {
+    if (pause->activeSelf())
+      ui->ResumeBtn();
+    else if (Time::timeScale() > 0)
+      ui->PauseBtn();
+    return;
+  }
+  engine.application().quit();
 }
 
 void CameraController::onFirstFrame() { cam = Camera::main(); }

@@ -15,7 +15,8 @@ namespace rr {
 // at player + positionOffset.
 void orbitStep(Transform& camera, Vec3 player, Vec3 positionOffset, float distance, float smoothness, float yaw,
                float pitch);
-// The escape (back) key went down this frame: ask the application to quit.
+// The escape (back) key went down this frame: pause or resume where the in-game screen has
+// a pause panel, else ask the application to quit.
 void quitOnEscape(Engine& engine);
 
 // The physics step of either orbit camera: eases `cam` to its spot behind `player`.

@@ -6,6 +6,9 @@
 #include "core/engine.h"
 #include "input/input.h"
 #include "input/scripted_input.h"
+#include "core/time.h"
+#include "gameflow/game_controller.h"
+#include "gameflow/gameplay_ui_handler.h"
 #include "player/camera_controller.h"
 #include "player/camera_controller_new_mode.h"
 #include "player/camera_follow.h"
@@ -227,6 +230,44 @@ TEST_F(CameraTest, EscapeQuitsFromEitherOrbitCamera) {
     engine.removeSystem(&input);
     input.uninstall();
   }
+}
+
+// In play, Escape pauses and resumes through the in-game screen instead of quitting; a
+// panel that froze the game (won, game over) is left alone.
+TEST_F(CameraTest, EscapeInPlayPausesAndResumesWhereThereIsAPausePanel) {
+  Engine engine;
+  Input input;
+  ScriptedInput script;
+  engine.addSystem(&input);
+  input.addSource(script);
+  input.install();
+  Object* screen = engine.createObject("GameplayUI");
+  auto* ui = screen->addComponent<GameplayUIHandler>();
+  Object* pause = engine.createObject("PausePanel");
+  pause->setActive(false);
+  ui->PausePanel = pause;
+  auto* registry = engine.createObject("GameController")->addComponent<GameController>();
+  registry->ref_GameplayUIHandler = ui;
+  engine.createObject("Rig")->addComponent<CameraController>();
+  engine.frame(0.02);
+  auto escape = [&] {
+    script.pressKey(Key::Escape);
+    engine.frame(0.02);
+    engine.frame(0.02);
+  };
+  escape();
+  EXPECT_TRUE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0);
+  escape();
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 1);
+  Time::setTimeScale(0);  // the win panel froze the game
+  escape();
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_FALSE(engine.application().quitRequested());
+  Time::setTimeScale(1);
+  engine.removeSystem(&input);
+  input.uninstall();
 }
 
 TEST_F(CameraTest, FollowKeepsItsStartingOffsetAndMovesAtMostSpeedPerFrame) {
