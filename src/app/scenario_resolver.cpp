@@ -13,7 +13,7 @@ using json = nlohmann::json;
 
 namespace {
 
-enum class Pseudo { None, Position, Up, Rotation, Velocity, Active, Count };
+enum class Pseudo { None, Position, Up, Rotation, Velocity, Active, Enabled, Count };
 
 Pseudo pseudoOf(const std::string& name) {
   if (name == "position") return Pseudo::Position;
@@ -21,6 +21,7 @@ Pseudo pseudoOf(const std::string& name) {
   if (name == "rotation") return Pseudo::Rotation;
   if (name == "velocity") return Pseudo::Velocity;
   if (name == "active") return Pseudo::Active;
+  if (name == "enabled") return Pseudo::Enabled;
   return Pseudo::None;
 }
 
@@ -263,6 +264,10 @@ bool AddressResolver::step(Cursor& at, const AddressMember& m, std::string& erro
     return true;
   }
   Pseudo p = pseudoOf(m.name);
+  if (p == Pseudo::Enabled && at.kind != K::Component) {
+    error = describe(*at.object) + " is an object: enabled belongs to a component (" + at.object->path() + ":Type.enabled)";
+    return false;
+  }
   if (p != Pseudo::None) {
     at.kind = K::Pseudo;
     at.pseudo = p;
@@ -330,6 +335,7 @@ bool AddressResolver::read(const Address& a, json& value, std::string& error, co
     case Pseudo::Up: value = vec(t.up()); return true;
     case Pseudo::Rotation: value = vec(t.eulerAngles()); return true;
     case Pseudo::Active: value = at.object->activeInHierarchy(); return true;
+    case Pseudo::Enabled: value = at.component->enabled(); return true;
     case Pseudo::Velocity:
       if (auto v = ScenarioHooks::velocity(*at.object)) {
         value = vec(*v);
@@ -387,6 +393,12 @@ bool AddressResolver::write(const Address& a, const json& value, std::string& er
           bool on = false;
           Codec<bool>::write(on, value, ctx);
           at.object->setActive(on);
+          return true;
+        }
+        case Pseudo::Enabled: {
+          bool on = false;
+          Codec<bool>::write(on, value, ctx);
+          at.component->setEnabled(on);
           return true;
         }
         default: error = at.where + " cannot be set"; return false;

@@ -81,6 +81,8 @@ TEST_F(ResolverTest, AddressFormsRead) {
       {"GlobalValues.Tutorial", 4},                       // a static property over the store
       {"GlobalValues.homeBtnClicked", true},
       {"Menu/Locked:Button.interactable", false},
+      {"ScenarioProbe.enabled", true},                    // a component's own switch
+      {"ScenarioProbe.peer.enabled", true},
   };
   for (const auto& [text, expected] : cases) {
     json seen = read(text);
@@ -105,6 +107,8 @@ TEST_F(ResolverTest, AddressesThatDoNotResolveSayWhy) {
       {"GlobalValues.nothing", "GlobalValues has no static field nothing"},
       {"Hero.speed", "object \"Hero\" has no member speed"},
       {"Noone.position", "no object \"Noone.position\" in the scene"},
+      {"Hero.enabled", "object \"Hero\" is an object: enabled belongs to a component (Hero:Type.enabled)"},
+      {"ScenarioProbe.buddy.enabled", "object \"Sidekick\" is an object"},
   };
   for (const auto& [text, message] : cases) {
     std::string error = readError(text);
@@ -127,6 +131,7 @@ TEST_F(ResolverTest, WritesReachFieldsPartsStaticsAndTransforms) {
   write("Hidden.active", true);
   write("GlobalValues.Tutorial", 6);
   write("ScenarioProbe.launches", 11);
+  write("Sidekick:ScenarioProbe.enabled", false);
   ScenarioHooks::setMovedListener(nullptr);
 
   ScenarioProbe* h = hero();
@@ -145,6 +150,8 @@ TEST_F(ResolverTest, WritesReachFieldsPartsStaticsAndTransforms) {
   EXPECT_TRUE(game.engine().scenes().activeScene()->find("Hidden")->activeInHierarchy());
   EXPECT_EQ(Store::active().getInt("Tutorial"), 6);
   EXPECT_EQ(ScenarioProbe::launches, 11);
+  EXPECT_FALSE(game.engine().scenes().activeScene()->find("Sidekick")->getComponent<ScenarioProbe>()->enabled());
+  EXPECT_EQ(read("Sidekick:ScenarioProbe.enabled"), false);
 
   const std::pair<const char*, json> refused[] = {
       {"ScenarioProbe.speed", "fast"}, {"ScenarioProbe.mood", 5},           {"ScenarioProbe.mood", "Sad"},
