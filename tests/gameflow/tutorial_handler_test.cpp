@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "../app/scenario_test_support.h"
 #include "../frontend/loading_test_support.h"
 #include "gameflow/game_controller.h"
 #include "player/player_controller.h"
@@ -258,6 +259,31 @@ TEST_F(TutorialHandlerTest, MissingSceneDataIsReportedAndTheSequenceGoesOn) {
   EXPECT_TRUE(player->isTutorial);
   advance();
   EXPECT_TRUE(shown("Canvas/EndPanel"));
+}
+
+// The real scene through the menu, twice over one data folder: a run that ends at step 2
+// (the app closed) leaves nothing behind, and the next start plays the tutorial from step 0.
+TEST(TutorialScene, ClosingTheAppInTheMiddleStartsTheTutorialAgainFromStepZero) {
+  ::rr::testing::TempDir dir;
+  const std::string data = dir.path() + "/data";
+  const std::string firstRun = dir.file("first.json", R"({"start": "Tutorial", "viaStartScene": true,
+    "prefs": {"ProfileFirstTimeOpen": 1}, "steps": [
+      {"key": "Return"}, {"frames": 2},
+      {"axis": {"Vertical": 1}}, {"run": 0.5}, {"axis": {"Vertical": 0}}, {"run": 2.0},
+      {"pointer": {"Mouse X": -55}}, {"run": 3.0},
+      {"expect": {"field": {"TutorialHandler.tutorialIndex": 2, "GlobalValues.Tutorial": 0}}}]})");
+  const std::string nextStart = dir.file("next.json", R"({"start": "Menu", "viaStartScene": true, "steps": [
+      {"expect": {"active": {"Canvas/ProfileInputs": false}, "field": {"GlobalValues.Tutorial": 0}}},
+      {"click": "Canvas/MainMenuPanel/PlayButton"}, {"run": 4.2},
+      {"click": "Canvas/ModesPanel/ArenaCard"}, {"run": 3.2},
+      {"expect": {"scene": "Tutorial", "field": {"TutorialHandler.tutorialIndex": 0, "PlayerController.isTutorial": false},
+                  "active": {"TutorialCanvas/StartPanel": true, "TutorialCanvas/Step0Card": false,
+                             "TutorialCanvas/Step2Card": false}}}]})");
+  for (const std::string& run : {firstRun, nextStart}) {
+    SCOPED_TRACE(run);
+    ::rr::testing::RunResult r = ::rr::testing::runScenario(run, std::nullopt, data, RR_ASSETS_DIR);
+    EXPECT_EQ(r.status, 0) << r.errors;
+  }
 }
 
 }  // namespace
