@@ -301,5 +301,36 @@ TEST_F(ScreenshotTest, TheMenuDrawsItsTitleAndPlayButton) {
   EXPECT_GT(sky, 5000) << "no evening sky behind the menu";
 }
 
+// A course level in its scene: the player on the teal path of level 3 in front of the
+// crane's cliff, with the in-game screen's health bar and jump button over it.
+TEST_F(ScreenshotTest, TheCourseDrawsALevelWithThePlayerAndItsScreen) {
+  fs::create_directories(dir_ / "data");
+  {
+    auto store = openSqliteStore((dir_ / "data" / "store.sqlite").string());
+    store->setInt("Tutorial", 1);
+    store->setInt("LevelNumber", 3);
+  }
+  fs::path png = dir_ / "course.png";
+  ASSERT_EQ(run("--start Game --screenshot " + png.string() + " --frames 60"), 0) << output();
+  RgbaImage img = readPng(png);
+  ASSERT_EQ(img.width, 1280);
+  auto count = [&](int x0, int y0, int x1, int y1, auto match) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2) n += match(at(img, x, y)) ? 1 : 0;
+    return n;
+  };
+  int player = count(560, 320, 720, 520, [](Pixel p) { return p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20; });
+  EXPECT_GT(player, 150) << "no player in the middle of the view";
+  int path = count(200, 560, 1000, 720, [](Pixel p) { return p.g > 180 && p.b > 180 && p.r < 170; });
+  EXPECT_GT(path, 5000) << "no teal path under the player";
+  int cliff = count(520, 180, 760, 280, [](Pixel p) { return p.r < 110 && p.g > p.r && p.b > p.r; });
+  EXPECT_GT(cliff, 500) << "no cliff ahead";
+  int health = count(40, 60, 360, 80, [](Pixel p) { return p.g > 170 && p.g > p.r + 60; });
+  EXPECT_GT(health, 300) << "no full health bar at the top left";
+  int jump = count(1140, 560, 1240, 650, [](Pixel p) { return p.g > 170 && p.g > p.r + 60 && p.g > p.b + 60; });
+  EXPECT_GT(jump, 400) << "no green jump button";
+}
+
 }  // namespace
 }  // namespace rr

@@ -17,7 +17,7 @@ namespace {
 
 // Same content as assets/project.json (a test keeps the two in step).
 constexpr const char* kBuiltIn = R"({
-  "buildList": ["Splash", "Menu", "Tutorial", "Gameplay1", "Gameplay2", "Sandbox"],
+  "buildList": ["Splash", "Menu", "Tutorial", "Gameplay1", "Gameplay2", "Game", "Sandbox"],
   "layers": {"Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5,
              "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12},
   "tags": ["Untagged", "MainCamera", "Player", "CanBeGrabbed", "ENEMY", "DestructableObj", "EndTrigger",
