@@ -126,7 +126,7 @@ def warning_zone(name, z, width, top=0.0):
 # ---------------------------------------------------------------- props
 
 def prefabs():
-    """The templates the props make at run time: (asset path, root object)."""
+    """The templates the props make at run time, written as prefabs/NAME.json."""
     planks = []
     for i, (at, rot, size, color) in enumerate([((-0.25, 0.15, 0), (0, 10, 25), (0.5, 0.08, 0.9), "#A8733F"),
                                                  ((0.25, 0.15, 0), (0, -15, -30), (0.5, 0.08, 0.9), "#8E5E30"),
@@ -134,14 +134,12 @@ def prefabs():
         planks.append(obj("Plank%d" % i, [comp("BoxCollider", size=list(size)), comp("RigidBody", mass=2),
                                           comp("Surface", color=color)], tag="CanBeGrabbed", position=at, rotation=rot))
     return [
-        ("prefabs/course/CrateBroken.json", obj("CrateBroken", [], planks)),
-        ("prefabs/course/Gem.json", obj("Gem", [comp("SphereCollider", radius=0.2), comp("RigidBody", mass=1),
-                                                comp("Surface", color="#3FD2FF")], tag="CanBeGrabbed")),
+        obj("CrateBroken", [], planks),
+        obj("Gem", [comp("SphereCollider", radius=0.2), comp("RigidBody", mass=1), comp("Surface", color="#3FD2FF")],
+            tag="CanBeGrabbed"),
         # A ball for the hoop: grabbable, on the layer the hoop listens to.
-        ("prefabs/course/Ball.json", obj("Ball", [comp("SphereCollider", radius=0.28, bounciness=0.3),
-                                                  comp("RigidBody", mass=1.5, drag=0.2),
-                                                  comp("Surface", color="#FF9F1C")], tag="CanBeGrabbed",
-                                         layer="Ball")),
+        obj("Ball", [comp("SphereCollider", radius=0.28, bounciness=0.3), comp("RigidBody", mass=1.5, drag=0.2),
+                     comp("Surface", color="#FF9F1C")], tag="CanBeGrabbed", layer="Ball"),
     ]
 
 
@@ -166,7 +164,7 @@ def crate(name, at, item=None, chance=100.0, color="#B98246"):
     return obj(name, [
         comp("BoxCollider", size=[0.9, 0.9, 0.9]),
         comp("Surface", color=color),
-        comp("BreakableObject", destroyedGO="prefabs/course/CrateBroken.json", orientToImpactDir=True,
+        comp("BreakableObject", destroyedGO="prefabs/CrateBroken.json", orientToImpactDir=True,
              spawnItem=item, spawnChance=chance, destroyOnHit=True),
     ], position=at)
 

@@ -7,28 +7,17 @@ objects under assets/levels (loaded as "levels/0" to "levels/5") and the scene "
 Edit here or in course_parts.py, run it, and commit the scripts with the JSON they write.
 Each level runs along +z from its start point at the origin; the Game scene holds one start
 point per level."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import (ASSETS, DIM, WHITE, Buttons, asset, bind, comp, fullscreen, image, label, obj,  # noqa: E402
-                       rect, ref, text, ui, write_scene)
+from scene_kit import (DIM, WHITE, Buttons, asset, bind, check_ids, comp, fullscreen, image, label, obj,  # noqa: E402
+                       rect, ref, text, ui, write_asset, write_prefab, write_scene)
 from screens import canvas, home_loading_screen  # noqa: E402
 import course_parts as cp  # noqa: E402
 from course_parts import HIP_HEIGHT, box, pad  # noqa: E402
 
 LEVELS = 6
-
-
-def write_json(relative, document):
-    # RR_SCENES_OUT: write the same tree elsewhere, so a test can compare it with what is committed.
-    path = os.path.join(os.environ.get("RR_SCENES_OUT") or ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(document, out, indent=1)
-        out.write("\n")
-    print(path)
 
 
 def level(number, pieces, finish_z, length, manager_extra=None, top=0.0):
@@ -78,7 +67,7 @@ def level1():
     pieces = [
         pad("Start", 0, 4, 6, 12, path),
         cp.pedestal("CrateStand", 1.6, 8),
-        cp.crate("Crate", (1.6, 1.35, 8), item="prefabs/course/Gem.json"),
+        cp.crate("Crate", (1.6, 1.35, 8), item="prefabs/Gem.json"),
         cp.mover("Ferry", [(0, -0.25, 14), (0, -0.25, 34)], (4, 0.5, 4), accent, speed=3, wait=1.5),
         pad("Shore", 0, 40, 6, 8, path),
         cp.checkpoint("Check1", 0, 39),
@@ -134,7 +123,7 @@ def level4():
         pad("Court", 0, 17.5, 9, 15, path),
         cp.checkpoint("Check1", 0, 11),
         cp.tray("CrateStand", -2.5, 15),
-        cp.crate("Crate", (-2.5, 1.35, 15), item="prefabs/course/Ball.json"),
+        cp.crate("Crate", (-2.5, 1.35, 15), item="prefabs/Ball.json"),
         box("WallL", (-5.4, 2, 24), (5, 4, 0.6), "#B56576"),
         box("WallR", (5.4, 2, 24), (5, 4, 0.6), "#B56576"),
         # Curbs keep the ball on the court.
@@ -334,11 +323,13 @@ def game_scene():
 
 
 def main():
-    write_json("prefabs/PlayerMode2.json", {"objects": [cp.mode2_player()]})
-    for path, root in cp.prefabs():
-        write_json(path, {"objects": [root]})
+    write_prefab("PlayerMode2", cp.mode2_player())
+    for root in cp.prefabs():
+        write_prefab(root["name"], root)
     for number, build in enumerate(LEVEL_BUILDERS):
-        write_json("levels/%d.json" % number, {"objects": [build()]})
+        root = build()
+        check_ids("levels/%d" % number, [root])
+        write_asset("levels/%d.json" % number, {"objects": [root]})
     write_scene("Game", game_scene())
 
 

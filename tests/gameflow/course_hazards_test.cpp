@@ -139,8 +139,8 @@ TEST_F(HazardTest, TheCraneMovesOnlyForAHandWhileAFireInputIsHeld) {
 const char* kBreakable = R"({"objects": [
   {"name": "Crate", "position": [0, 0.5, 0], "components": [
      {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
-     {"type": "BreakableObject", "fields": {"destroyedGO": "prefabs/course/CrateBroken.json",
-        "spawnItem": "prefabs/course/Gem.json", "destroyOnHit": true}}]},
+     {"type": "BreakableObject", "fields": {"destroyedGO": "prefabs/CrateBroken.json",
+        "spawnItem": "prefabs/Gem.json", "destroyOnHit": true}}]},
   {"name": "HandR", "layer": "RagdollHands", "position": [0, 0.5, -5], "components": [
      {"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "SphereCollider", "fields": {"radius": 0.2}}]},
   {"name": "HandL", "layer": "RagdollHands", "position": [3, 0.5, -5], "components": [
