@@ -76,14 +76,15 @@ def volume(name, at, size, components=(), tag=None, layer=None, oid=None, active
                position=at, tag=tag, layer=layer, active=active)
 
 
-def mover(name, points, size, color, speed=2.0, wait=1.0, loop="PingPong", tag=None, layer="World"):
-    """A platform that travels its path; what stands on it is carried."""
+def mover(name, points, size, color, speed=2.0, wait=1.0, loop="PingPong", tag=None, layer="World", ride=True):
+    """A platform that travels its path; the player standing on it rides along."""
+    rider = [volume("Rider", (0, size[1] / 2 + 1.0, 0), (size[0] - 0.2, 2.0, size[2] - 0.2), [comp("ParentPlayer")])]
     return obj(name, [
         comp("RigidBody", isKinematic=True),
         comp("BoxCollider", size=list(size)),
         comp("Surface", color=color),
         comp("PathFollower", points=[list(p) for p in points], speed=speed, waitAtPoints=wait, loop=loop),
-    ], layer=layer, tag=tag, position=points[0])
+    ], rider if ride else [], layer=layer, tag=tag, position=points[0])
 
 
 def checkpoint(name, x, z, top=0.0, color="#3FD2FF"):
@@ -296,7 +297,7 @@ def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8
         box(prefix + "YardWallL", (-width / 2 - 0.2, top + 0.4, z), (0.4, 0.8, depth), "#9B2226"),
         box(prefix + "YardWallR", (width / 2 + 0.2, top + 0.4, z), (0.4, 0.8, depth), "#9B2226"),
         mover(prefix + "Ram", [(-width / 2 + 0.6, top + 0.9, z), (width / 2 - 0.6, top + 0.9, z)], (0.8, 1.4, 4.5),
-              "#6D597A", speed=3.5, wait=1.2, tag="DestructableObj", layer="Default"),
+              "#6D597A", speed=3.5, wait=1.2, tag="DestructableObj", layer="Default", ride=False),
     ]
     names = []
     for i, (x, dz) in enumerate(enemies):

@@ -54,7 +54,7 @@ def level0():
         pad("Step", 0, 15, 5, 6, path, top=0.6),
         pad("Island", 0, 25, 6, 8, path, top=0.6),
         cp.checkpoint("Check1", 0, 24, top=0.6),
-        cp.mover("Ferry", [(0, 0.35, 32), (0, 0.35, 50)], (4, 0.5, 4), accent, speed=2.5, wait=1.5),
+        cp.mover("Ferry", [(0, 0.35, 31.05), (0, 0.35, 50.95)], (4, 0.5, 4), accent, speed=2.5, wait=2),
         pad("Landing", 0, 57, 6, 8, path, top=0.6),
     ]
     return level(0, pieces, 62, 76, top=0.6)
@@ -68,13 +68,13 @@ def level1():
         pad("Start", 0, 4, 6, 12, path),
         cp.pedestal("CrateStand", 1.6, 8),
         cp.crate("Crate", (1.6, 1.35, 8), item="prefabs/Gem.json"),
-        cp.mover("Ferry", [(0, -0.25, 14), (0, -0.25, 34)], (4, 0.5, 4), accent, speed=3, wait=1.5),
+        cp.mover("Ferry", [(0, -0.25, 12.05), (0, -0.25, 33.95)], (4, 0.5, 4), accent, speed=3, wait=2),
         pad("Shore", 0, 40, 6, 8, path),
         cp.checkpoint("Check1", 0, 39),
         # The plateau's face: the lift is the way up.
-        box("Cliff", (0, 2, 47), (8, 4, 2), "#D9A679"),
-        cp.mover("Lift", [(0, -0.25, 45), (0, 3.75, 45)], (3, 0.5, 2), accent, speed=1.5, wait=2),
-        pad("Plateau", 0, 55, 6, 16, path, top=4),
+        box("Cliff", (0, 2, 48), (8, 4, 2), "#D9A679"),
+        cp.mover("Lift", [(0, -0.25, 45.5), (0, 3.75, 45.5)], (3, 0.5, 3), accent, speed=1.5, wait=2.5),
+        pad("Plateau", 0, 56, 6, 16, path, top=4),
         cp.checkpoint("Check2", 0, 52, top=4),
     ]
     return level(1, pieces, 64, 80, top=4)
@@ -148,7 +148,7 @@ def level5():
     pieces = [
         cp.navigation("Navigation"),
         pad("Start", 0, 4, 6, 12, path),
-        cp.mover("Ferry", [(0, -0.25, 14), (0, -0.25, 32)], (4, 0.5, 4), accent, speed=3, wait=1.5),
+        cp.mover("Ferry", [(0, -0.25, 12.05), (0, -0.25, 31.95)], (4, 0.5, 4), accent, speed=3, wait=2),
         pad("Square", 0, 43, 10, 18, path),
         cp.checkpoint("Check1", 0, 37),
         cp.checkpoint("Check2", 0, 54),

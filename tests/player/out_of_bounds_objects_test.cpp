@@ -147,6 +147,26 @@ TEST_F(OutOfBoundsObjectsTest, PlatformVolumeCarriesThePlayerWhileInsideAndLetsI
   expectNear(player->transform().position(), {10, 5, 0}, 1e-3f);
 }
 
+// A course level's template cannot name the scene's player: its platform volumes carry the
+// registered mode-2 player instead.
+TEST_F(OutOfBoundsObjectsTest, AVolumeWithoutAPlayerCarriesTheCoursePlayer) {
+  Object* rider = make("Rider", {0, 1, 0}, "Default");
+  auto* trigger = rider->addComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {4, 1.6f, 4};
+  rider->addComponent<ParentPlayer>();
+  Object* course = make("CoursePlayer", {0, 0, 0});
+  course->addComponent<PlayerControllerNewMode>();
+  Object* part = make("Body", {0, 0.4f, 0}, "Player", course);
+  part->addComponent<RigidBody>()->useGravity = false;
+  part->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  frames(2);
+  EXPECT_EQ(course->parent(), rider);
+  course->transform().setPosition({10, 5, 0});
+  frames(2);
+  EXPECT_EQ(course->parent(), nullptr);
+}
+
 // Mode 2 carries the camera by the same jump as ragdollRoot when asked.
 TEST_F(OutOfBoundsObjectsTest, ModeTwoCameraJumpsWithTheBodyOnlyWithInstantCameraUpdate) {
   for (bool instant : {true, false}) {
