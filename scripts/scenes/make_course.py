@@ -259,10 +259,10 @@ def in_game_screen():
                caption_size=36),
     ])
     win_content = card("WinContent", "LEVEL COMPLETE!", TITLE, [
-        ui("WinStar", rect((0, 70), (150, 150)), image("icon_star", raycast=False)),
-        B.make("Next", "button_green", course("Next"), pos=(0, -90), size=(520, 130), caption="NEXT LEVEL",
+        ui("WinStar", rect((0, 90), (150, 150)), image("icon_star", raycast=False)),
+        B.make("Next", "button_green", course("Next"), pos=(0, -60), size=(520, 130), caption="NEXT LEVEL",
                caption_size=52, icon="icon_play", icon_size=70, hint="Enter"),
-        B.make("WinHome", "button_teal", course("Home"), pos=(0, -230), size=(300, 100), caption="HOME",
+        B.make("WinHome", "button_teal", course("Home"), pos=(0, -245), size=(300, 100), caption="HOME",
                caption_size=36),
     ], size=(900, 680))
     win = fullscreen("WinPanel", oid="WinPanel", active=False, children=[
@@ -270,15 +270,15 @@ def in_game_screen():
         label("WinBanner", "FINISH!", 150, TITLE, pos=(0, -120), box=(1400, 200), anchor=(0.5, 1)),
     ])
     fail = card("FailPanel", "LEVEL FAILED", "#FF8A8A", [
-        ui("FailLine", rect((0, 40), (780, 70)), text("Dust yourself off and try again.", 40, "#FFFFFFD0")),
-        B.make("Restart", "button_orange", course("Restart"), pos=(0, -90), size=(520, 130), caption="RESTART",
+        ui("FailLine", rect((0, 85), (780, 70)), text("Dust yourself off and try again.", 40, "#FFFFFFD0")),
+        B.make("Restart", "button_orange", course("Restart"), pos=(0, -60), size=(520, 130), caption="RESTART",
                caption_size=52, hint="Enter"),
-        B.make("FailHome", "button_teal", course("Home"), pos=(0, -230), size=(300, 100), caption="HOME",
+        B.make("FailHome", "button_teal", course("Home"), pos=(0, -215), size=(300, 90), caption="HOME",
                caption_size=36),
     ], extra=[comp("SoundPlayFail"), comp("OnEnableGameOver")])
     warning = card("WarningPanel", "WATCH OUT!", "#FFB347", [
         ui("WarningLine", rect((0, 30), (800, 160)),
-           text("The peaks ahead end your run at a single touch.\nFind the way between them.", 40, WHITE)),
+           text("Touch a peak and the run is over.\nFind the way between them.", 42, WHITE)),
         B.make("WarningOk", "button_green", course("WarningOKbtn"), pos=(0, -180), size=(360, 120), caption="OK",
                caption_size=56, hint="Enter"),
     ])
