@@ -88,6 +88,9 @@ def level2():
     pieces = [
         pad("Start", 0, 4, 6, 12, path),
         pad("Yard", 0, 18, 10, 16, path),
+        # Curbs keep the blocks in the yard.
+        box("CurbL", (-4.85, 0.15, 18), (0.3, 0.3, 16), "#5B5F97"),
+        box("CurbR", (4.85, 0.15, 18), (0.3, 0.3, 16), "#5B5F97"),
         cp.checkpoint("Check1", 0, 12),
         pad("Beyond", 0, 32, 6, 12, path),
     ] + cp.three_block_door("", 27, 6, colors, plate_z=23, block_z=16)
@@ -150,6 +153,8 @@ def level5():
         pad("Start", 0, 4, 6, 12, path),
         cp.mover("Ferry", [(0, -0.25, 12.05), (0, -0.25, 31.95)], (4, 0.5, 4), accent, speed=3, wait=2),
         pad("Square", 0, 43, 10, 18, path),
+        box("CurbL", (-4.85, 0.15, 43), (0.3, 0.3, 16), "#5B5F97"),
+        box("CurbR", (4.85, 0.15, 43), (0.3, 0.3, 16), "#5B5F97"),
         cp.checkpoint("Check1", 0, 37),
         cp.checkpoint("Check2", 0, 54),
         pad("Quay", 0, 69, 8, 10, path),
