@@ -402,6 +402,9 @@ def in_game_screen(arena_name, hint):
 # ---------------------------------------------------------------- what both arenas share
 
 LEVELS = [1, 2, 3, 4, 5]  # enemies to beat in level records 0 to 4
+# A thrown enemy is light in the hands and can fly some hundreds of metres: the ground that
+# catches what leaves an arena, and the fall zone over it, reach this far every way.
+CATCH = 3000
 
 
 def detectors(count, bounds):
@@ -436,7 +439,7 @@ def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones, bou
         obj("Player", prefab="prefabs/Humanoid.json", oid=PLAYER, position=(start[0], 0, start[1]),
             overrides={"root/PlayerController": {"mainCamera": ref("camera")}}),
         obj("Navigation", [comp("NavMeshSurface", agentRadius=0.3, agentHeight=1.8, agentClimb=0.3, agentSlope=40,
-                                cellSize=0.1, cellHeight=0.02, ignoreLayers=["TransparentFX"])]),
+                                cellSize=0.1, cellHeight=0.02, ignoreLayers=["TransparentFX", "Scenery"])]),
         obj("Arena", children=geometry, oid="arenaFloor"),
         obj("Enemies", children=pool, oid="enemies"),
         obj("FallZones", children=fall_zones, oid="fallZones"),
@@ -454,7 +457,8 @@ def fall_zone(name, pos, size):
 
 
 def backdrop(colour_a, colour_b):
-    """Far hills round the arena: decoration only, left out of the navigation mesh."""
+    """Far hills round the arena: scenery only. Their layer touches nothing, so a thrown enemy
+    flies through them into the fall zone instead of coming to rest on a hilltop out of reach."""
     hills = []
     for i in range(12):
         import math
@@ -462,7 +466,7 @@ def backdrop(colour_a, colour_b):
         r = 70 + (i % 3) * 12
         h = 8 + (i * 7) % 11
         hills.append(block("Hill%d" % i, (math.cos(a) * r, h / 2 - 20, math.sin(a) * r), (26, h + 20, 26),
-                           colour_a if i % 2 else colour_b, rotation=(0, i * 31, 0), layer="TransparentFX"))
+                           colour_a if i % 2 else colour_b, rotation=(0, i * 31, 0), layer="Scenery"))
     return hills
 
 
@@ -485,9 +489,12 @@ def gameplay1():
     geometry += pedestal("PostA", (-4.5, -8.5), stone, "#D1492E")
     geometry += pedestal("PostB", (4.5, -9), stone, "#D1492E")
     geometry += pedestal("PostC", (9.5, 4.5), stone, "#D1492E")
+    # The valley floor far below: whatever goes over the edge, however far it is thrown, comes
+    # to rest on it inside the drop, so a thrown enemy is counted once and stays down.
+    geometry.append(block("Valley", (0, -12, 0), (CATCH, 4, CATCH), "#4F6B45", layer="TransparentFX"))
     geometry += backdrop("#7FA36B", "#5E8A55")
     enemies = [((0.5, -1.5), 180), ((-3, 9.5), 180), ((7, 6), 220), ((-9, 1), 90), ((2, 9), 160), ((9, -4), 270)]
-    fall = [fall_zone("Drop", (0, -3, 0), (80, 1.5, 80))]
+    fall = [fall_zone("Drop", (0, -6.6, 0), (CATCH, 8.8, CATCH))]
     arena_scene("Gameplay1", "THE YARD", "Knock the enemies down with punches, or throw them off the edge. "
                 "A red barrel thrown at one ends it.", (0, -8, 0), geometry, enemies, fall, ((-12, -12), (12, 12)))
 
@@ -502,7 +509,9 @@ def gameplay2():
         block("PierNorth", (0, -0.5, 9), (22, 1, 10), boards),
         block("BridgeWest", (-6, -0.5, 0), (2.4, 1, 8.2), boards),
         block("BridgeEast", (6, -0.5, 0), (2.4, 1, 8.2), boards),
-        block("Water", (0, -3.2, 0), (160, 0.2, 160), sea, layer="TransparentFX"),
+        # The sea reaches as far as a thrown enemy can fly, and is deep enough that a fast fall
+        # cannot pass through it: whatever goes in is held inside the fall zone.
+        block("Water", (0, -5.1, 0), (CATCH, 4, CATCH), sea, layer="TransparentFX"),
         block("Container", (-2.5, 0.7, -7), (2.6, 1.4, 1.2), rust, rotation=(0, 15, 0)),
         block("ContainerNorth", (2, 0.7, 9), (5, 1.4, 1.6), steel),
         block("Crane", (-8.5, 1.5, 10.5), (1.2, 3, 1.2), rust),
@@ -517,7 +526,7 @@ def gameplay2():
     geometry += backdrop("#6B7F8F", "#8A9AA6")
     enemies = [((-4.5, -4.8), 160), ((6, 1), 180), ((-6, 7), 180), ((4, 12), 200), ((-1, 12.5), 180),
                ((9, 9), 230)]
-    fall = [fall_zone("Water", (0, -2.6, 0), (120, 1, 120))]
+    fall = [fall_zone("Water", (0, -4.3, 0), (CATCH, 5.4, CATCH))]
     arena_scene("Gameplay2", "THE DOCKS", "The water between the piers takes anyone who falls in: "
                 "throw the enemies there, or punch them down.", (0, -10.5, 0), geometry, enemies, fall,
                 ((-11, -14), (11, 14)))

@@ -19,10 +19,22 @@ namespace {
 constexpr const char* kBuiltIn = R"({
   "buildList": ["Splash", "Menu", "Tutorial", "Gameplay1", "Gameplay2", "Game", "Sandbox"],
   "layers": {"Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5,
-             "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12},
+             "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12, "Scenery": 13},
   "tags": ["Untagged", "MainCamera", "Player", "CanBeGrabbed", "ENEMY", "DestructableObj", "EndTrigger",
            "PositionPoint"],
-  "layerCollisions": []
+  "layerCollisions": [
+    {"layers": ["Scenery", "Default"], "collide": false},
+    {"layers": ["Scenery", "TransparentFX"], "collide": false},
+    {"layers": ["Scenery", "Ignore Raycast"], "collide": false},
+    {"layers": ["Scenery", "Water"], "collide": false},
+    {"layers": ["Scenery", "UI"], "collide": false},
+    {"layers": ["Scenery", "Player"], "collide": false},
+    {"layers": ["Scenery", "Ragdoll"], "collide": false},
+    {"layers": ["Scenery", "RagdollHands"], "collide": false},
+    {"layers": ["Scenery", "Ball"], "collide": false},
+    {"layers": ["Scenery", "World"], "collide": false},
+    {"layers": ["Scenery", "Scenery"], "collide": false}
+  ]
 })";
 
 Project& currentProject() {

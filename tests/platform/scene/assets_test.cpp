@@ -72,6 +72,9 @@ TEST(ProjectTest, TheBuiltInProjectMatchesTheShippedFile) {
   EXPECT_EQ(shipped.buildList(), builtIn.buildList());
   EXPECT_EQ(shipped.layers(), builtIn.layers());
   EXPECT_EQ(shipped.tags(), builtIn.tags());
+  for (int a = 0; a < 32; ++a)
+    for (int b = 0; b < 32; ++b) EXPECT_EQ(shipped.layersCollide(a, b), builtIn.layersCollide(a, b)) << a << " " << b;
+  EXPECT_FALSE(builtIn.layersCollide(13, 0));  // the arenas' scenery touches nothing
   EXPECT_EQ(Layers::nameToLayer("Ragdoll"), 9);
   EXPECT_EQ(Layers::nameToLayer("Lava"), -1);
   EXPECT_EQ(Layers::layerToName(12), "World");
