@@ -1,5 +1,5 @@
 // The real humanoid as a player feels it, measured on the prefab and the physics world:
-// a person's weight and its split, the throw, and hard or fast hits.
+// a person's weight and its split, bending to the floor, the throw, and hard or fast hits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +79,60 @@ TEST_F(HumanoidFeel, WeighsAsAPersonSplitAsAPersonIs) {
     for (char& c : left) c = c == '?' ? 'L' : c;
     for (char& c : right) c = c == '?' ? 'R' : c;
     EXPECT_EQ(massOf(left + "L"), massOf(right + "R")) << side;
+  }
+}
+
+// Bend held: the body crouches, folds forward and hangs both arms down ahead of it, so the
+// hands come within 0.15 m of the floor in front of the feet; let go, it stands up again.
+TEST_F(HumanoidFeel, BendingBringsTheHandsToTheFloorInFrontOfTheFeet) {
+  load();
+  run(0.5);
+  const float standing = rootPosition().y;
+  player_->bendbuttonpressed();
+  run(1.0);
+  float highest = 0, toes = -1;
+  for (int i = 0; i < 50; ++i) {
+    frame();
+    for (const char* side : {"L", "R"}) {
+      const std::string s = side;
+      const Vec3 hand = limb("Spine/Chest/UpperArm" + s + "/LowerArm" + s + "/Hand" + s)->transform().position();
+      const Vec3 foot = limb("UpperLeg" + s + "/LowerLeg" + s + "/Foot" + s)->transform().position();
+      highest = std::max(highest, hand.y);
+      toes = std::max(toes, foot.z + 0.17f);  // the front of the foot's box
+      ASSERT_GT(hand.z, toes + 0.1f) << side << " hand ahead of the feet, frame " << i;
+    }
+    ASSERT_FALSE(player_->ragdollMode || player_->inAir);
+    ASSERT_LT(tiltDegrees(), 15);
+  }
+  EXPECT_LT(highest, 0.15f) << "the hands' wrists, floor at 0";
+  EXPECT_LT(rootPosition().y, standing - 0.3f) << "crouched";
+
+  player_->bendbuttonunpressed();
+  run(1.0);
+  EXPECT_GT(rootPosition().y, standing - 0.08f) << "standing again";
+}
+
+// Walking into a box lying on the floor with bend held: a hand touches it and holds it.
+TEST_F(HumanoidFeel, WalkingIntoAFloorBoxWithBendHeldGrabsIt) {
+  for (float size : {0.4f, 0.25f}) {
+    SCOPED_TRACE(size);
+    const std::string half = std::to_string(size / 2), full = std::to_string(size);
+    load("[0, 0, 0]", R"({"name": "FloorBox", "tag": "CanBeGrabbed", "layer": "World", "position": [0, )" + half +
+                          R"(, 3], "components": [{"type": "RigidBody", "fields": {"mass": 2}},
+                            {"type": "BoxCollider", "fields": {"size": [)" + full + ", " + full + ", " + full + "]}}]}");
+    RigidBody* floorBox = find("FloorBox")->getComponent<RigidBody>();
+    run(0.5);
+    player_->bendbuttonpressed();
+    run(0.5);
+    stick(0, 1);
+    bool held = false;
+    for (int i = 0; i < 60 && !held; ++i) {
+      frame();
+      held = left().GrabbedObject.get() == floorBox || right().GrabbedObject.get() == floorBox;
+    }
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(player_->ragdollMode);
+    stick(0, 0);
   }
 }
 

@@ -101,12 +101,11 @@ TEST_F(PlayerLevel, AKnockDownDuringAGetUpStartsASecondRoutineAndBothRunToTheirE
   frame();
   EXPECT_FALSE(player_->ragdollMode);
   for (auto& joint : player_->ragdollParts) EXPECT_EQ(joint->slerpDrive, player_->DriveOnRagdoll);
+  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveHigh) << "the second routine's last root drive";
 
-  // Having landed already, the root keeps the second routine's strong drive.
   run(3.0);
   EXPECT_FALSE(player_->ragdollMode);
   EXPECT_FALSE(player_->inAir);
-  EXPECT_EQ(player_->physicsJoint->slerpDrive, player_->DriveHigh);
   EXPECT_LT(tiltDegrees(), 15);
   EXPECT_GT(rootPosition().y, 0.8f) << "standing again";
 }
