@@ -171,6 +171,34 @@ TEST_F(HumanoidFeel, AThrownBoxFliesWithItsKickAndLandsAhead) {
   EXPECT_GT(to.z - from.z, 4.0f);
 }
 
+// A crate thrown at the chest, a hip or the head knocks the body down when the blow makes
+// the limb it hits faster than 20 m/s. The limb drives hold the standing body together as
+// one through a blow, so at 30 m/s that takes a crate of about the body's own weight or
+// more (chest 100 kg, hips 120 kg, head 30 kg measured); at 3 m/s the same crate pushes.
+TEST_F(HumanoidFeel, AHeavyCrateKnocksTheBodyDownWhereverItHits) {
+  struct Hit {
+    const char* limb;
+    Vec3 aim;  // from the limb's object
+  };
+  const Hit hits[] = {{"Spine/Chest", {0, 0.08f, 0}}, {"", {0.1f, 0, 0}}, {"Spine/Chest/Head", {0, 0.1f, 0}}};
+  for (const Hit& h : hits) {
+    for (float speed : {3.0f, 30.0f}) {
+      SCOPED_TRACE(std::string(h.limb) + " at " + std::to_string(speed));
+      load();
+      run(0.5);
+      Object* target = limb(h.limb);
+      const Vec3 aim = target->transform().position() + h.aim;
+      shot("Crate", aim + Vec3{0, 0, -0.6f}, {0, 0, speed}, 150, 0.25f);
+      bool limp = false;
+      for (int i = 0; i < 25 && !limp; ++i) {
+        frame();
+        limp = player_->ragdollMode;
+      }
+      EXPECT_EQ(limp, speed > 20);
+    }
+  }
+}
+
 // A small light box fired at each part of the body at 60 m/s, 1.2 m a step, thinner than
 // every limb it is fired at: it hits the limb and loses its speed there.
 TEST_F(HumanoidFeel, NothingPassesThroughALimbAtSixtyMetresASecond) {
