@@ -106,7 +106,7 @@ def level3():
         pad("Quay", 0, 14, 8, 8, path),
         cp.checkpoint("Check1", 0, 12),
         box("Cliff", (0, 2, 20), (10, 4, 2), "#7FB7BE"),
-    ] + cp.crane("", 0, 17.4, button_at=(0, 1.25, 18.85), reverse_at=(-2.6, 1.4, 13)) + [
+    ] + cp.crane("", 0, 17.5, button_at=(0, 1.25, 18.85), reverse_at=(-2.6, 1.4, 13)) + [
         pad("Ledge", 0, 26, 6, 10, path, top=4),
         cp.checkpoint("Check2", 0, 24, top=4),
         cp.warning_zone("Warning", 28, 6, top=4),
@@ -161,7 +161,7 @@ def level5():
         cp.checkpoint("Check3", 0, 66),
         box("Cliff", (0, 2, 75), (10, 4, 2), "#9D8DF1"),
     ] + yard + cp.three_block_door("", 51, 6, colors, plate_z=47, block_z=40) + cp.crane(
-        "", 0, 72.4, button_at=(0, 1.25, 73.85), reverse_at=(-2.6, 1.4, 68)) + [
+        "", 0, 72.5, button_at=(0, 1.25, 73.85), reverse_at=(-2.6, 1.4, 68)) + [
         pad("Ledge", 0, 81, 6, 10, path, top=4),
         cp.checkpoint("Check4", 0, 79, top=4),
         cp.warning_zone("Warning", 83, 6, top=4),
