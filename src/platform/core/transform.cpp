@@ -4,6 +4,27 @@
 
 namespace rr {
 
+namespace {
+
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
+// Folded down from the root in one pass up the chain: asking the parent for its position,
+// rotation and scale one after the other would ask its parent three times, and so on up,
+// which deep limbs paid for on every query. The same products in the same order.
+WorldPose worldPose(const Transform& t) {
+  const Transform* p = t.parent();
+  if (!p) return {t.localPosition(), t.localRotation(), t.localScale()};
+  const WorldPose w = worldPose(*p);
+  return {w.position + w.rotation * scale(w.scale, t.localPosition()), w.rotation * t.localRotation(),
+          scale(w.scale, t.localScale())};
+}
+
+}  // namespace
+
 Transform* Transform::parent() const {
   Object* p = owner_->parent();
   return p ? &p->transform() : nullptr;
@@ -40,12 +61,14 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * scale(lossyScale(), local);
+  const WorldPose w = worldPose(*this);
+  return w.position + w.rotation * scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  Vec3 s = lossyScale();
-  Vec3 v = rotation().inverse() * (world - position());
+  const WorldPose w = worldPose(*this);
+  Vec3 s = w.scale;
+  Vec3 v = w.rotation.inverse() * (world - w.position);
   auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

@@ -13,6 +13,7 @@
 #include "physics/fixed_joint.h"
 #include "physics/physics.h"
 #include "physics/rigid_body.h"
+#include "physics/shape_overlap.h"
 #include "physics/world_impl.h"
 #include "scene/project.h"
 
@@ -53,6 +54,36 @@ struct PairFilter : btOverlapFilterCallback {
   PhysicsWorld::Impl& impl;
 };
 
+bool isTrigger(const Proxy* p) { return p && p->kind == Proxy::Kind::Trigger; }
+
+// Pairs with a trigger get no contact points: whether they overlap is worked out after the
+// narrow phase (findTriggerTouches).
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (isTrigger(proxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject))) ||
+      isTrigger(proxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject))))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Bullet's answer for a pair our own test cannot take (a triangle mesh in it).
+struct TouchCollect : btCollisionWorld::ContactResultCallback {
+  TouchCollect(const btCollisionObject* first, std::vector<std::pair<Collider*, Collider*>>& out)
+      : first(first), out(out) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool inOrder = w0->getCollisionObject() == first;
+    const Proxy* p0 = proxyOf(w0->getCollisionObject());
+    const Proxy* p1 = proxyOf(w1->getCollisionObject());
+    Collider* c0 = p0 ? p0->childAt(index0) : nullptr;
+    Collider* c1 = p1 ? p1->childAt(index1) : nullptr;
+    if (c0 && c1) out.emplace_back(inOrder ? c0 : c1, inOrder ? c1 : c0);
+    return 0;
+  }
+  const btCollisionObject* first;
+  std::vector<std::pair<Collider*, Collider*>>& out;
+};
+
 int depthOf(const Object& o) {
   int d = 0;
   for (const Object* p = o.parent(); p; p = p->parent()) ++d;
@@ -86,6 +117,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   m.world->getSolverInfo().m_numIterations = 20;
   m.filter = std::make_unique<PairFilter>(m);
   m.world->getPairCache()->setOverlapFilterCallback(m.filter.get());
+  m.dispatcher->setNearCallback(&nearCallback);
+  static_cast<ContinuousWorld&>(*m.world).afterCollisionDetection = [&m] { Impl::findTriggerTouches(m); };
   gCalculateCombinedFrictionCallback = &averagedFriction;
   gCalculateCombinedRestitutionCallback = &averagedRestitution;
 
@@ -172,12 +205,10 @@ void enterWorld(PhysicsWorld::Impl& m, Proxy& p) {
 }
 
 void dropPairsOf(PhysicsWorld::Impl& m, const Collider* c) {
-  for (auto it = m.pairs.begin(); it != m.pairs.end();) {
-    if (it->second.a.get() == c || it->second.b.get() == c || !it->second.a || !it->second.b)
-      it = m.pairs.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(m.pairs, [c](const auto& entry) {
+    const PairInfo& info = entry.second;
+    return info.a.get() == c || info.b.get() == c || !info.a || !info.b;
+  });
 }
 
 void dropConstraints(PhysicsWorld::Impl& m, JointState& j) {
@@ -818,6 +849,33 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
 
 // ---- the step -------------------------------------------------------------------------
 
+void PhysicsWorld::Impl::findTriggerTouches(Impl& m) {
+  m.triggerTouches.clear();
+  btBroadphasePairArray& pairs = m.world->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& pair = pairs[i];
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Proxy* p0 = proxyOf(o0);
+    const Proxy* p1 = proxyOf(o1);
+    if (!p0 || !p1 || (!isTrigger(p0) && !isTrigger(p1))) continue;
+    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                              pair.m_pProxy1->m_aabbMax) ||
+        !m.dispatcher->needsCollision(o0, o1))
+      continue;
+    const bool ours = compoundOverlaps(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
+                                       o1->getWorldTransform(), [&](int c0, int c1) {
+                                         Collider* a = p0->childAt(c0);
+                                         Collider* b = p1->childAt(c1);
+                                         if (a && b) m.triggerTouches.emplace_back(a, b);
+                                       });
+    if (!ours) {
+      TouchCollect collect(o0, m.triggerTouches);
+      m.world->contactPairTest(o0, o1, collect);
+    }
+  }
+}
+
 namespace {
 
 Vec3 velocityAt(const Proxy* p, const btVector3& point, bool before) {
@@ -895,8 +953,29 @@ void PhysicsWorld::simulate(double step) {
     if (j->limits && !j->limits->isEnabled()) broken.push_back(j.get());
   for (JointState* j : broken) Impl::breakJoint(m, *j);
 
-  // Touching pairs now.
-  std::map<PairKey, PairInfo> now;
+  // Touching pairs now: one record per contact point (or per overlapping trigger pair),
+  // grouped by pair in key order; a stable sort keeps each pair's points in Bullet's order.
+  struct Touch {
+    PairKey key;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    bool hasPoint;
+    btVector3 point, normal;
+    float separation;
+  };
+  static std::vector<Touch> touches;
+  touches.clear();
+  auto touch = [](Collider* c0, Collider* c1, bool trigger) -> Touch& {
+    const bool swap = c0->serial_ > c1->serial_;
+    Touch& t = touches.emplace_back();
+    t.key = PairKey{swap ? c1->serial_ : c0->serial_, swap ? c0->serial_ : c1->serial_};
+    t.a = swap ? c1 : c0;
+    t.b = swap ? c0 : c1;
+    t.trigger = trigger;
+    t.hasPoint = false;
+    return t;
+  };
   const int manifolds = m.dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* mf = m.dispatcher->getManifoldByIndexInternal(i);
@@ -910,32 +989,52 @@ void PhysicsWorld::simulate(double step) {
       Collider* c0 = p0->childAt(cp.m_index0);
       Collider* c1 = p1->childAt(cp.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool swap = c0->serial_ > c1->serial_;
-      PairKey key{swap ? c1->serial_ : c0->serial_, swap ? c0->serial_ : c1->serial_};
-      PairInfo& info = now[key];
-      if (!info.a) {
-        info.a = swap ? c1 : c0;
-        info.b = swap ? c0 : c1;
-        info.trigger = trigger;
-      }
+      Touch& t = touch(c0, c1, trigger);
       // Normal on B points from B to A in Bullet; we want it towards `a`.
       btVector3 n = cp.m_normalWorldOnB;
-      if (swap) n = -n;
-      info.points.emplace_back((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5), n);
-      info.separations.push_back(cp.getDistance());
+      if (t.a != c0) n = -n;
+      t.hasPoint = true;
+      t.point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5);
+      t.normal = n;
+      t.separation = cp.getDistance();
+    }
+  }
+  for (auto [c0, c1] : m.triggerTouches)
+    if (c0 != c1) touch(c0, c1, true);
+  m.triggerTouches.clear();
+  std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  std::vector<std::pair<PairKey, PairInfo>> now;
+  for (const Touch& t : touches) {
+    if (now.empty() || now.back().first != t.key) {
+      PairInfo& info = now.emplace_back(t.key, PairInfo{}).second;
+      info.a = t.a;
+      info.b = t.b;
+      info.trigger = t.trigger;
+    }
+    if (t.hasPoint) {
+      now.back().second.points.emplace_back(t.point, t.normal);
+      now.back().second.separations.push_back(t.separation);
     }
   }
 
+  // Leaves first, so something that moves from one volume to the next ends up in the new
+  // one; each kind in key order.
   std::vector<Event> events;
-  for (auto& [key, info] : m.pairs)
-    if (!now.count(key)) events.push_back({key, false, info});
-  for (auto& [key, info] : now)
-    if (!m.pairs.count(key)) events.push_back({key, true, info});
-  // Leaves first, so something that moves from one volume to the next ends up in the new one.
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-    if (x.enter != y.enter) return !x.enter;
-    return x.key < y.key;
-  });
+  for (size_t i = 0, j = 0; i < m.pairs.size() || j < now.size();) {
+    if (j == now.size() || (i < m.pairs.size() && m.pairs[i].first < now[j].first)) {
+      events.push_back({m.pairs[i].first, false, m.pairs[i].second});
+      ++i;
+    } else if (i == m.pairs.size() || now[j].first < m.pairs[i].first) {
+      ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  for (size_t i = 0, j = 0; j < now.size(); ++j) {
+    while (i < m.pairs.size() && m.pairs[i].first < now[j].first) ++i;
+    if (i == m.pairs.size() || now[j].first < m.pairs[i].first) events.push_back({now[j].first, true, now[j].second});
+  }
   // Closing speeds use the velocities from before the step.
   std::vector<Vec3> relative;
   for (const Event& e : events) {
@@ -1101,12 +1200,36 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   flushStructure(*impl_);
   syncPosesIn(*impl_, 0);
   btSphereShape sphere(std::max(radius, 1e-4f));
+  const btTransform at(btQuaternion::getIdentity(), toBt(center));
+  btVector3 lo, hi;
+  sphere.getAabb(at, lo, hi);
+  struct Candidates : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+    std::vector<btCollisionObject*> found;
+  } candidates;
+  impl_->broadphase->aabbTest(lo, hi, candidates);
+  std::vector<Collider*> f;
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-  OverlapCollect cb(&probe, layerMask, triggers);
-  impl_->world->contactTest(&probe, cb);
-  auto& f = cb.found;
+  probe.setWorldTransform(at);
+  for (btCollisionObject* o : candidates.found) {
+    const Proxy* p = proxyOf(o);
+    if (!p || std::none_of(p->children.begin(), p->children.end(),
+                           [&](const Collider* c) { return passes(c, layerMask, triggers); }))
+      continue;
+    const bool ours = compoundOverlaps(sphere, at, *o->getCollisionShape(), o->getWorldTransform(), [&](int, int j) {
+      Collider* c = p->childAt(j);
+      if (passes(c, layerMask, triggers)) f.push_back(c);
+    });
+    if (!ours) {
+      OverlapCollect cb(&probe, layerMask, triggers);
+      impl_->world->contactPairTest(&probe, o, cb);
+      f.insert(f.end(), cb.found.begin(), cb.found.end());
+    }
+  }
   std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
   f.erase(std::unique(f.begin(), f.end()), f.end());
   return f;
