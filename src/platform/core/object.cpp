@@ -56,6 +56,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
   }
   parent_ = parent;
+  transform_.writtenAt_ = ++Transform::writesEverywhere_;
+  ++Transform::scaleWritesEverywhere_;
   Scene* newScene = parent ? parent->scene_ : scene_;
   if (parent)
     parent->children_.push_back(this);

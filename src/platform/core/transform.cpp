@@ -1,5 +1,7 @@
 #include "core/transform.h"
 
+#include <algorithm>
+
 #include "core/object.h"
 
 namespace rr {
@@ -33,16 +35,26 @@ Transform* Transform::parent() const {
 void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++version_;
+  writtenAt_ = ++writesEverywhere_;
 }
 
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = q.normalized();
   ++version_;
+  writtenAt_ = ++writesEverywhere_;
 }
 
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++version_;
+  writtenAt_ = ++writesEverywhere_;
+  ++scaleWritesEverywhere_;
+}
+
+uint64_t Transform::chainWrittenAt() const {
+  uint64_t latest = writtenAt_;
+  for (const Object* o = owner_->parent(); o; o = o->parent()) latest = std::max(latest, o->transform().writtenAt_);
+  return latest;
 }
 
 Vec3 Transform::position() const {

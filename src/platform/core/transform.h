@@ -47,6 +47,15 @@ class Transform {
 
   // Bumped by every write to this transform; followers (bodies, cameras) compare it.
   uint64_t version() const { return version_; }
+  // Bumped by every write to any transform and every change of parent: a follower that saw
+  // the same count last time knows no world pose has moved since.
+  static uint64_t writesEverywhere() { return writesEverywhere_; }
+  // The latest of those counts at which this transform or one above it was written or
+  // given another parent: unchanged means the world pose is unchanged.
+  uint64_t chainWrittenAt() const;
+  uint64_t writtenAt() const { return writtenAt_; }  // this transform's own
+  // The same for scales and changes of parent alone.
+  static uint64_t scaleWritesEverywhere() { return scaleWritesEverywhere_; }
 
  private:
   Object* owner_;
@@ -54,6 +63,10 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   uint64_t version_ = 0;
+  uint64_t writtenAt_ = 0;
+  static inline uint64_t writesEverywhere_ = 0;
+  static inline uint64_t scaleWritesEverywhere_ = 0;
+  friend class Object;
 };
 
 }  // namespace rr

@@ -92,10 +92,16 @@ int depthOf(const Object& o) {
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-void fullKey(const Collider& c, std::vector<float>& out) {
+void fullKey(ColliderState& state, std::vector<float>& out) {
+  const Collider& c = *state.component;
   out.clear();
   c.shapeKey(out);
-  Vec3 s = c.transform().lossyScale();
+  // Scales seldom change: the world scale is worked out again only after one did somewhere.
+  if (state.scaleSeen != Transform::scaleWritesEverywhere()) {
+    state.scale = c.transform().lossyScale();
+    state.scaleSeen = Transform::scaleWritesEverywhere();
+  }
+  const Vec3 s = state.scale;
   for (float f : {c.center.x, c.center.y, c.center.z, s.x, s.y, s.z, c.friction, c.bounciness,
                   c.isTrigger ? 1.0f : 0.0f})
     out.push_back(f);
@@ -479,6 +485,7 @@ void rebuildBody(PhysicsWorld::Impl& m, BodyState& b, std::vector<ColliderState*
   b.principal = principal;
   b.unitInertia = inertia;
   b.childStamps.clear();
+  b.proxy.seenStamp = kNeverSeen;
   // Swept-sphere motion clamping for anything that can cross its own thickness in a step
   // (a thrown crate, a flailing hand): the sphere fits inside the body's thinnest side.
   if (!b.proxy.children.empty()) {
@@ -510,14 +517,14 @@ void flushStructure(PhysicsWorld::Impl& m) {
   static std::vector<float> key;
   // Shape changes, and colliders that now belong elsewhere.
   for (auto& [serial, s] : m.colliders) {
-    Collider& c = *s->component;
-    fullKey(c, key);
+    fullKey(*s, key);
     if (key != s->key) {
       s->key = key;
       s->dirty = true;
       if (s->body) s->body->dirty = true;
       m.structureDirty = true;
     }
+    if (s->own && s->own->owner->layer() != s->own->layer) m.filterDirty = true;
   }
   for (auto& [serial, b] : m.bodies) {
     if (b->component->isKinematic != b->kinematic) {
@@ -526,9 +533,8 @@ void flushStructure(PhysicsWorld::Impl& m) {
     }
     if (b->proxy.owner->layer() != b->proxy.layer) m.filterDirty = true;
   }
-  for (auto& [serial, s] : m.colliders)
-    if (s->own && s->own->owner->layer() != s->own->layer) m.filterDirty = true;
 
+  if (m.structureDirty || m.filterDirty) m.posesSynced = false;
   if (m.structureDirty) {
     m.structureDirty = false;
     // Kept in body creation order: the order bodies re-enter Bullet changes the result.
@@ -642,7 +648,8 @@ void syncChildFrames(PhysicsWorld::Impl& m) {
       if (&c.object() == &owner) continue;
       // Queries sync many times a frame: a limb nothing has moved since is skipped cheaply.
       uint64_t stamp = 1;
-      for (const Object* o = &c.object(); o && o != &owner; o = o->parent()) stamp += o->transform().version();
+      for (const Object* o = &c.object(); o && o != &owner; o = o->parent())
+        stamp = std::max(stamp, 1 + o->transform().writtenAt());
       uint64_t& seen = b.childStamps[static_cast<size_t>(i)];
       if (stamp == seen) continue;
       seen = stamp;
@@ -662,10 +669,17 @@ void syncChildFrames(PhysicsWorld::Impl& m) {
 
 // Object poses that code changed since the last step go to the bodies and colliders.
 void syncPosesIn(PhysicsWorld::Impl& m, double step) {
+  // Queries ask many times a frame; most find nothing moved since the one before.
+  if (m.posesSynced && m.syncedTransformWrites == Transform::writesEverywhere() &&
+      m.syncedMoveRequests == gMoveRequests)
+    return;
   syncChildFrames(m);
   for (auto& [serial, bp] : m.bodies) {
     BodyState& b = *bp;
     const Transform& t = b.proxy.owner->transform();
+    const uint64_t stamp = t.chainWrittenAt();
+    if (!b.hasMoveTarget && stamp == b.proxy.seenStamp) continue;
+    b.proxy.seenStamp = stamp;
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (b.kinematic) {
@@ -697,6 +711,9 @@ void syncPosesIn(PhysicsWorld::Impl& m, double step) {
     if (!s->own) continue;
     Proxy& p = *s->own;
     const Transform& t = p.owner->transform();
+    const uint64_t stamp = t.chainWrittenAt();
+    if (stamp == p.seenStamp) continue;
+    p.seenStamp = stamp;
     Vec3 pos = t.position();
     Quat rot = t.rotation();
     if (pos == p.seenPosition && rot == p.seenRotation) continue;
@@ -705,6 +722,9 @@ void syncPosesIn(PhysicsWorld::Impl& m, double step) {
     p.seenRotation = rot;
     if (p.inWorld) m.world->updateSingleAabb(p.object.get());
   }
+  m.posesSynced = true;
+  m.syncedTransformWrites = Transform::writesEverywhere();
+  m.syncedMoveRequests = gMoveRequests;
 }
 
 btQuaternion jointBasis(Vec3 axis, Vec3 secondary) {
@@ -945,6 +965,7 @@ void PhysicsWorld::simulate(double step) {
   for (BodyState* b : order) {
     b->proxy.seenPosition = b->proxy.owner->transform().position();
     b->proxy.seenRotation = b->proxy.owner->transform().rotation();
+    b->proxy.seenStamp = b->proxy.owner->transform().chainWrittenAt();
   }
 
   // Joints the solver broke.

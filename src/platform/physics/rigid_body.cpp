@@ -143,6 +143,7 @@ void RigidBody::movePosition(Vec3 p) {
     return;
   }
   if (!state_->hasMoveTarget) state_->moveRotation = rotation();
+  ++gMoveRequests;
   state_->movePosition = p;
   state_->hasMoveTarget = true;
 }
@@ -153,6 +154,7 @@ void RigidBody::moveRotation(Quat q) {
     return;
   }
   if (!state_->hasMoveTarget) state_->movePosition = position();
+  ++gMoveRequests;
   state_->moveRotation = q.normalized();
   state_->hasMoveTarget = true;
 }

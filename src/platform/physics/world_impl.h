@@ -21,6 +21,8 @@ class Joint;
 class Object;
 struct BodyState;
 
+inline constexpr uint64_t kNeverSeen = ~uint64_t(0);
+
 // One collision object of ours in the Bullet world: a body (a compound of its colliders),
 // a static collider, or a trigger volume.
 struct Proxy {
@@ -35,6 +37,7 @@ struct Proxy {
   bool inWorld = false;
   Vec3 seenPosition;                // owner's world pose when last synced
   Quat seenRotation;
+  uint64_t seenStamp = kNeverSeen;  // the owner's Transform::chainWrittenAt() then
 
   // The collider of a compound child index reported by Bullet.
   Collider* childAt(int index) const {
@@ -69,6 +72,8 @@ struct BodyState {
 struct ColliderState {
   Collider* component = nullptr;
   std::vector<float> key;          // what the shape was built from
+  Vec3 scale;                      // world scale, as of scaleSeen
+  uint64_t scaleSeen = ~uint64_t(0);
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<Proxy> own;      // static colliders and triggers
   BodyState* body = nullptr;       // compound child of this body
@@ -89,6 +94,10 @@ struct JointState {
   btJointFeedback feedback;
   btTransform ownPrincipal, otherPrincipal;  // the centre-of-mass frames the constraints were set for
 };
+
+// Bumped by every movePosition and moveRotation of any body: with the transforms' count it
+// tells a query whether anything has moved since poses were last handed to Bullet.
+inline uint64_t gMoveRequests = 0;
 
 struct PairKey {
   uint64_t a, b;  // collider serials, a < b
@@ -118,6 +127,9 @@ struct PhysicsWorld::Impl {
   std::map<uint64_t, std::unique_ptr<ColliderState>> colliders;
   std::map<uint64_t, std::unique_ptr<JointState>> joints;
   bool structureDirty = true;
+  // What the poses in Bullet were last synced against; valid only while nothing was rebuilt.
+  bool posesSynced = false;
+  uint64_t syncedTransformWrites = 0, syncedMoveRequests = 0;
   bool filterDirty = false;
   std::vector<std::pair<PairKey, PairInfo>> pairs;  // touching after the last step, in key order
   // Child colliders overlapping in trigger pairs, found during the step (triggers are kept
