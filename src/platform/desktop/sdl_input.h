@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "desktop/virtual_joystick.h"
+#include "input/virtual_joystick.h"
 #include "input/input_source.h"
 
 namespace rr {

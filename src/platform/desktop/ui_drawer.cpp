@@ -12,7 +12,7 @@
 #include "desktop/gl.h"
 #include "net/png_codec.h"
 #include "scene/asset_ref.h"
-#include "desktop/virtual_joystick.h"
+#include "input/virtual_joystick.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"

@@ -1,4 +1,4 @@
-#include "desktop/virtual_joystick.h"
+#include "input/virtual_joystick.h"
 
 #include <algorithm>
 #include <cmath>
