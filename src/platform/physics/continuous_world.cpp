@@ -55,11 +55,6 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-void ContinuousWorld::performDiscreteCollisionDetection() {
-  btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-  if (afterCollisionDetection) afterCollisionDetection();
-}
-
 void ContinuousWorld::integrateTransforms(btScalar timeStep) {
   btTransform predicted;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

@@ -8,18 +8,11 @@
 // Physics sources only.
 #include <btBulletDynamicsCommon.h>
 
-#include <functional>
-
 namespace rr {
 
 class ContinuousWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  // Called in each step once the pairs are found and the contacts made, at the poses they
-  // were made at (before the bodies move on).
-  std::function<void()> afterCollisionDetection;
-  void performDiscreteCollisionDetection() override;
 
  protected:
   void integrateTransforms(btScalar timeStep) override;

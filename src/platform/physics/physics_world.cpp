@@ -54,35 +54,6 @@ struct PairFilter : btOverlapFilterCallback {
   PhysicsWorld::Impl& impl;
 };
 
-bool isTrigger(const Proxy* p) { return p && p->kind == Proxy::Kind::Trigger; }
-
-// Pairs with a trigger get no contact points: whether they overlap is worked out after the
-// narrow phase (findTriggerTouches).
-void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  if (isTrigger(proxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject))) ||
-      isTrigger(proxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject))))
-    return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-// Bullet's answer for a pair our own test cannot take (a triangle mesh in it).
-struct TouchCollect : btCollisionWorld::ContactResultCallback {
-  TouchCollect(const btCollisionObject* first, std::vector<std::pair<Collider*, Collider*>>& out)
-      : first(first), out(out) {}
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    if (cp.getDistance() > 0) return 0;
-    const bool inOrder = w0->getCollisionObject() == first;
-    const Proxy* p0 = proxyOf(w0->getCollisionObject());
-    const Proxy* p1 = proxyOf(w1->getCollisionObject());
-    Collider* c0 = p0 ? p0->childAt(index0) : nullptr;
-    Collider* c1 = p1 ? p1->childAt(index1) : nullptr;
-    if (c0 && c1) out.emplace_back(inOrder ? c0 : c1, inOrder ? c1 : c0);
-    return 0;
-  }
-  const btCollisionObject* first;
-  std::vector<std::pair<Collider*, Collider*>>& out;
-};
 
 int depthOf(const Object& o) {
   int d = 0;
@@ -123,8 +94,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   m.world->getSolverInfo().m_numIterations = 20;
   m.filter = std::make_unique<PairFilter>(m);
   m.world->getPairCache()->setOverlapFilterCallback(m.filter.get());
-  m.dispatcher->setNearCallback(&nearCallback);
-  static_cast<ContinuousWorld&>(*m.world).afterCollisionDetection = [&m] { Impl::findTriggerTouches(m); };
   gCalculateCombinedFrictionCallback = &averagedFriction;
   gCalculateCombinedRestitutionCallback = &averagedRestitution;
 
@@ -869,33 +838,6 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
 
 // ---- the step -------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::findTriggerTouches(Impl& m) {
-  m.triggerTouches.clear();
-  btBroadphasePairArray& pairs = m.world->getPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    const btBroadphasePair& pair = pairs[i];
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const Proxy* p0 = proxyOf(o0);
-    const Proxy* p1 = proxyOf(o1);
-    if (!p0 || !p1 || (!isTrigger(p0) && !isTrigger(p1))) continue;
-    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
-                              pair.m_pProxy1->m_aabbMax) ||
-        !m.dispatcher->needsCollision(o0, o1))
-      continue;
-    const bool ours = compoundOverlaps(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
-                                       o1->getWorldTransform(), [&](int c0, int c1) {
-                                         Collider* a = p0->childAt(c0);
-                                         Collider* b = p1->childAt(c1);
-                                         if (a && b) m.triggerTouches.emplace_back(a, b);
-                                       });
-    if (!ours) {
-      TouchCollect collect(o0, m.triggerTouches);
-      m.world->contactPairTest(o0, o1, collect);
-    }
-  }
-}
-
 namespace {
 
 Vec3 velocityAt(const Proxy* p, const btVector3& point, bool before) {
@@ -1020,9 +962,6 @@ void PhysicsWorld::simulate(double step) {
       t.separation = cp.getDistance();
     }
   }
-  for (auto [c0, c1] : m.triggerTouches)
-    if (c0 != c1) touch(c0, c1, true);
-  m.triggerTouches.clear();
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   std::vector<std::pair<PairKey, PairInfo>> now;
   for (const Touch& t : touches) {

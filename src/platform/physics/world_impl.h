@@ -132,15 +132,11 @@ struct PhysicsWorld::Impl {
   uint64_t syncedTransformWrites = 0, syncedMoveRequests = 0;
   bool filterDirty = false;
   std::vector<std::pair<PairKey, PairInfo>> pairs;  // touching after the last step, in key order
-  // Child colliders overlapping in trigger pairs, found during the step (triggers are kept
-  // out of Bullet's narrow phase: they need no contact points).
-  std::vector<std::pair<Collider*, Collider*>> triggerTouches;
 
   // Steps that reach into the components (Impl shares PhysicsWorld's friendship).
   static BodyState* attachedBody(const Collider& c);
   static void syncJoints(Impl& m, double step);
   static void breakJoint(Impl& m, JointState& j);
-  static void findTriggerTouches(Impl& m);
 };
 
 }  // namespace rr
