@@ -207,15 +207,28 @@ TEST_F(CameraTest, ModeTwoOrbitsWithItsClampedAngles) {
   expectNear(cam->transform().position(), {0, std::cos(a) + 10 * std::sin(a), std::sin(a) - 10 * std::cos(a)});
 }
 
-TEST_F(CameraTest, EscapeQuitsFromEitherOrbitCamera) {
-  for (int mode = 0; mode < 2; ++mode) {
-    SCOPED_TRACE(mode);
-    Engine engine;
-    Input input;
-    ScriptedInput script;
+// An engine of its own with scripted keys, for the back-key tests.
+struct KeyedEngine {
+  Engine engine;
+  Input input;
+  ScriptedInput script;
+  KeyedEngine() {
     engine.addSystem(&input);
     input.addSource(script);
     input.install();
+  }
+  ~KeyedEngine() {
+    engine.removeSystem(&input);
+    input.uninstall();
+  }
+};
+
+TEST_F(CameraTest, EscapeQuitsFromEitherOrbitCamera) {
+  for (int mode = 0; mode < 2; ++mode) {
+    SCOPED_TRACE(mode);
+    KeyedEngine keyed;
+    Engine& engine = keyed.engine;
+    ScriptedInput& script = keyed.script;
     Object* rig = engine.createObject("Rig");
     if (mode == 0)
       rig->addComponent<CameraController>();
@@ -227,20 +240,15 @@ TEST_F(CameraTest, EscapeQuitsFromEitherOrbitCamera) {
     script.pressKey(Key::Escape);
     engine.frame(0.02);
     EXPECT_TRUE(engine.application().quitRequested());
-    engine.removeSystem(&input);
-    input.uninstall();
   }
 }
 
 // In play, Escape pauses and resumes through the in-game screen instead of quitting; a
 // panel that froze the game (won, game over) is left alone.
 TEST_F(CameraTest, EscapeInPlayPausesAndResumesWhereThereIsAPausePanel) {
-  Engine engine;
-  Input input;
-  ScriptedInput script;
-  engine.addSystem(&input);
-  input.addSource(script);
-  input.install();
+  KeyedEngine keyed;
+  Engine& engine = keyed.engine;
+  ScriptedInput& script = keyed.script;
   Object* screen = engine.createObject("GameplayUI");
   auto* ui = screen->addComponent<GameplayUIHandler>();
   Object* pause = engine.createObject("PausePanel");
@@ -266,8 +274,6 @@ TEST_F(CameraTest, EscapeInPlayPausesAndResumesWhereThereIsAPausePanel) {
   EXPECT_FALSE(pause->activeSelf());
   EXPECT_FALSE(engine.application().quitRequested());
   Time::setTimeScale(1);
-  engine.removeSystem(&input);
-  input.uninstall();
 }
 
 TEST_F(CameraTest, FollowKeepsItsStartingOffsetAndMovesAtMostSpeedPerFrame) {
