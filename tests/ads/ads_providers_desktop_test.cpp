@@ -82,7 +82,7 @@ TEST_F(DesktopProvidersTest, AMediationInterstitialIsShownClosedAndPaidFor) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].source, "admob_sdk");
   EXPECT_NEAR(records[1].revenue, 0.02, 1e-7);
-  EXPECT_EQ(records[1].revenueNetwork, "Google AdMob");
+  EXPECT_EQ(records[1].revenueNetwork, "Kestrel Exchange");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct MaxTest : AdsProviderFixture {
     frames(1);
   }
   MediationAdInfo info(const std::string& unit, const char* format, double revenue = 0.01) {
-    return {unit, format, "Unity Ads", "np", "", revenue};
+    return {unit, format, "Marlow Media", "np", "", revenue};
   }
 };
 
@@ -125,25 +125,25 @@ TEST_F(MaxTest, PositionTables) {
 TEST_F(MaxTest, RevenueGoesToTheLogAnalyticsAndAttribution) {
   manager->appOpenNetworkType = NetworkType::Applovin;
   start();
-  MediationAdInfo paid{"R", "REWARDED", "Unity Ads", "np", "menu", 0.0125};
+  MediationAdInfo paid{"R", "REWARDED", "Marlow Media", "np", "menu", 0.0125};
   runOnOtherThread([&] { mediation.rewardedEvents.onAdRevenuePaid.raise("R", paid); });
-  runOnOtherThread([&] { mediation.appOpenEvents.onAdRevenuePaid.raise("A", {"A", "APPOPEN", "AppLovin", "", "", 0.5}); });
+  runOnOtherThread([&] { mediation.appOpenEvents.onAdRevenuePaid.raise("A", {"A", "APPOPEN", "Lantern Bidding", "", "", 0.5}); });
   frames(1);
   EXPECT_TRUE(log->contains("MAX Applovin: Rewarded ad revenue paid"));
-  EXPECT_TRUE(log->contains("MAX Applovin: Interstitial Data : Revenue: 0.0125 CountryCode: US Network Name: Unity Ads "
+  EXPECT_TRUE(log->contains("MAX Applovin: Interstitial Data : Revenue: 0.0125 CountryCode: US Network Name: Marlow Media "
                             "adUnitIdentifier: R Placement:menu"));
-  EXPECT_TRUE(log->contains("MAX Applovin: AppOpen Data : Revenue: 0.5 CountryCode: US Network Name: AppLovin "
+  EXPECT_TRUE(log->contains("MAX Applovin: AppOpen Data : Revenue: 0.5 CountryCode: US Network Name: Lantern Bidding "
                             "adUnitIdentifier: A Placement:"));
   auto events = analytics.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].name, "ad_impression");
   EXPECT_EQ(events[0].parameters,
-            (std::vector<AnalyticsParameter>{{"ad_platform", "AppLovin"}, {"ad_source", "Unity Ads"},
+            (std::vector<AnalyticsParameter>{{"ad_platform", "AppLovin"}, {"ad_source", "Marlow Media"},
                                              {"ad_unit_name", "R"}, {"ad_format", "REWARDED"},
                                              {"value", 0.0125}, {"currency", "USD"}}));
   auto records = attribution.records();
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0], (AdRevenueRecord{"applovin_max_sdk", 0.0125, "USD", "Unity Ads", "R", "menu"}));
+  EXPECT_EQ(records[0], (AdRevenueRecord{"applovin_max_sdk", 0.0125, "USD", "Marlow Media", "R", "menu"}));
 }
 
 TEST_F(MaxTest, AFormatSwitchedToThisNetworkAfterStartUpIsNeverServed) {

@@ -13,7 +13,7 @@ namespace rr {
 namespace {
 
 constexpr const char* kNetwork = "admob";
-constexpr const char* kDomain = "com.google.android.gms.ads";
+constexpr const char* kDomain = "sim.primary.ads";
 // Loaded full-screen ads stop being showable after an hour, as on the real network.
 constexpr double kExpirySeconds = 3600;
 
@@ -90,7 +90,7 @@ struct DesktopAdNetwork::Core : std::enable_shared_from_this<Core> {
     return sources[sourceTurn++ % sources.size()];
   }
   AdResponseInfo response(const std::string& source) {  // mutex held
-    return {"desktop-" + std::to_string(nextId++), "com.google.ads.mediation." + source, source};
+    return {"desktop-" + std::to_string(nextId++), "sim.mediation." + source, source};
   }
   View* view(uint64_t id) {
     for (View& v : views)
@@ -451,7 +451,7 @@ void DesktopAdNetwork::initialize(std::function<void(const AdInitializationStatu
         return;
       }
       AdInitializationStatus status;
-      status.adapters["com.google.android.gms.ads.MobileAds"] = {AdapterStatus::State::Ready, "Desktop simulation", 0};
+      status.adapters["sim.primary.ads.Network"] = {AdapterStatus::State::Ready, "Desktop simulation", 0};
       onComplete(&status);
     });
   });

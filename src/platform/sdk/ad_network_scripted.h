@@ -25,7 +25,7 @@ class ScriptedBannerView : public AdBannerView {
   int loadCalls = 0, showCalls = 0, hideCalls = 0;
   bool destroyed = false;
   bool hidden = false;
-  AdResponseInfo response{"scripted-banner", "com.google.ads.mediation.admob", "Google AdMob"};
+  AdResponseInfo response{"scripted-banner", "sim.mediation.kestrel", "Kestrel Exchange"};
 
   void loadAd(const AdRequest&) override { ++loadCalls; }
   void show() override {
@@ -52,7 +52,7 @@ class ScriptedFullScreen : public Base {
   bool canShow = true;  // the SDK's can-show test; cleared by a show
   bool destroyed = false;
   int showCalls = 0;
-  AdResponseInfo response{"scripted", "com.google.ads.mediation.admob", "Google AdMob"};
+  AdResponseInfo response{"scripted", "sim.mediation.kestrel", "Kestrel Exchange"};
 
   bool canShowAd() const override { return canShow && !destroyed; }
   void destroy() override { destroyed = true; }
@@ -133,7 +133,7 @@ class ScriptedAdNetwork : public AdNetwork {
   std::shared_ptr<ScriptedInterstitialAd> deliverInterstitial();
   std::shared_ptr<ScriptedRewardedAd> deliverRewarded();
   std::shared_ptr<ScriptedAppOpenAd> deliverAppOpen();
-  bool failLoad(const std::string& format, const AdError& error = {3, "com.google.android.gms.ads", "No fill."});
+  bool failLoad(const std::string& format, const AdError& error = {3, "sim.primary.ads", "No fill."});
   // A faulty answer: neither an ad nor an error.
   bool deliverNeither(const std::string& format);
   std::shared_ptr<ScriptedBannerView> lastBannerView() const;

@@ -260,7 +260,7 @@ bool AdSimulationProfile::initFails(const std::string& network) const {
 
 std::vector<std::string> AdSimulationProfile::adSources(const std::string& network) const {
   if (const json* v = find(network, "", "adSources")) return v->get<std::vector<std::string>>();
-  return {network == "applovin" ? "AppLovin" : "Google AdMob"};
+  return {network == "applovin" ? "Lantern Bidding" : "Kestrel Exchange"};
 }
 
 std::string AdSimulationProfile::countryCode() const {

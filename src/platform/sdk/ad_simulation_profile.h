@@ -17,7 +17,7 @@
 //                  rewarded ad before the reward                          (false)
 //   revenue        USD per impression: a number, or per format
 //                  {"banner", "mrec", "interstitial", "rewarded", "appOpen"} (0.001)
-//   adSources      names of the sources that fill ads, drawn in turn       (["Google AdMob"], ["AppLovin"])
+//   adSources      names of the sources that fill ads, drawn in turn       (["Kestrel Exchange"], ["Lantern Bidding"])
 //   countryCode    the mediation SDK's country                             ("US")
 //   seed           seed of the simulation's own draws                      (1)
 //   screen         {"width", "height"} in density-independent pixels       (411 x 891)

@@ -50,7 +50,7 @@ TEST_F(DesktopAdNetworkTest, LoadsArriveAfterTheirTimeOnTheNetworkThread) {
   thread.advance(0.5);
   ASSERT_TRUE(ad);
   EXPECT_TRUE(ad->canShowAd());
-  EXPECT_EQ(ad->responseInfo().loadedAdapterAdSourceName, "Google AdMob");
+  EXPECT_EQ(ad->responseInfo().loadedAdapterAdSourceName, "Kestrel Exchange");
 }
 
 TEST_F(DesktopAdNetworkTest, UnfilledLoadsAnswerAsTheProfileSays) {

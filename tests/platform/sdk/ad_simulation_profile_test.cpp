@@ -64,7 +64,9 @@ TEST(AdSimulationProfile, TheShippedServicesFileLoads) {
   AdProfileError e;
   auto p = AdSimulationProfile::parse(*ads, nullptr, e);
   ASSERT_TRUE(p) << e.path << " " << e.message;
-  EXPECT_EQ(p->adSources("applovin").size(), 3u);
+  // Simulated sources carry names of our own, not those of real ad companies.
+  EXPECT_EQ(p->adSources("applovin"), (std::vector<std::string>{"Lantern Bidding", "Kestrel Exchange", "Marlow Media"}));
+  EXPECT_EQ(p->adSources("admob"), (std::vector<std::string>{"Kestrel Exchange"}));
 }
 
 TEST(AdSimulationProfile, AnUnreadableOrBrokenFileIsAnErrorNotACrash) {

@@ -19,15 +19,15 @@ TEST(DesktopAttributionService, RecordsGoToTheLogTheFileAndTheListener) {
   LogCapture log;
   {
     DesktopAttributionService service(path.string());
-    AdRevenueRecord r{"applovin_max_sdk", 0.05, "USD", "Unity Ads", "unit\"1", "menu"};
+    AdRevenueRecord r{"applovin_max_sdk", 0.05, "USD", "Marlow Media", "unit\"1", "menu"};
     service.trackAdRevenue(r);
     EXPECT_EQ(service.records().size(), 1u);
   }
   AttributionService::setRevenueListener(nullptr);
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].revenueNetwork, "Unity Ads");
+  EXPECT_EQ(heard[0].revenueNetwork, "Marlow Media");
   EXPECT_TRUE(log.contains(
-      R"(Attribution: ad revenue {"source":"applovin_max_sdk","revenue":0.05,"currency":"USD","revenueNetwork":"Unity Ads","revenueUnit":"unit\"1","revenuePlacement":"menu"})"));
+      R"(Attribution: ad revenue {"source":"applovin_max_sdk","revenue":0.05,"currency":"USD","revenueNetwork":"Marlow Media","revenueUnit":"unit\"1","revenuePlacement":"menu"})"));
   std::ifstream in(path);
   std::string line;
   std::getline(in, line);
@@ -38,8 +38,8 @@ TEST(DesktopAttributionService, RecordsGoToTheLogTheFileAndTheListener) {
 TEST(DesktopAttributionService, AnUnwritableFileIsSaidOnceAndNothingIsLost) {
   LogCapture log;
   DesktopAttributionService service("/nonexistent-folder/revenue.jsonl");
-  service.trackAdRevenue({"admob_sdk", 0.01, "USD", "Google AdMob", "", ""});
-  service.trackAdRevenue({"admob_sdk", 0.02, "USD", "Google AdMob", "", ""});
+  service.trackAdRevenue({"admob_sdk", 0.01, "USD", "Kestrel Exchange", "", ""});
+  service.trackAdRevenue({"admob_sdk", 0.02, "USD", "Kestrel Exchange", "", ""});
   EXPECT_EQ(service.records().size(), 2u);
   EXPECT_EQ(log.count("Attribution: cannot write /nonexistent-folder/revenue.jsonl; revenue records are kept in the log only"), 1u);
 }

@@ -29,7 +29,7 @@ struct MediationTest : ::testing::Test {
 TEST_F(MediationTest, StartsLoadsShowsAndRewardsOffTheMainThread) {
   DesktopMediationNetwork net(thread, profile(R"({"initSeconds": 0.5, "loadSeconds": 1, "showSeconds": 3,
     "rewardSeconds": 2, "revenue": {"rewarded": 0.05}, "countryCode": "DE",
-    "networks": {"applovin": {"adSources": ["Unity Ads", "AppLovin"]}}})"));
+    "networks": {"applovin": {"adSources": ["Marlow Media", "Lantern Bidding"]}}})"));
   net.onSdkInitialized.subscribe([&](const MediationSdkConfiguration& c) { note("init " + c.countryCode); });
   auto& r = net.rewardedEvents;
   r.onAdLoaded.subscribe([&](const std::string& u, const MediationAdInfo& i) { note("loaded " + u + " " + i.networkName); });
@@ -52,7 +52,7 @@ TEST_F(MediationTest, StartsLoadsShowsAndRewardsOffTheMainThread) {
   net.showRewardedAd("R", "menu", "");
   EXPECT_FALSE(net.isRewardedAdReady("R")) << "a show uses the ad up";
   thread.advance(5);
-  EXPECT_EQ(events, (std::vector<std::string>{"init DE", "loaded R Unity Ads", "displayed", "paid 0.050000 REWARDED menu",
+  EXPECT_EQ(events, (std::vector<std::string>{"init DE", "loaded R Marlow Media", "displayed", "paid 0.050000 REWARDED menu",
                                               "reward", "hidden"}));
   EXPECT_TRUE(offMain);
 }
