@@ -7,6 +7,9 @@
 #include <functional>
 #include <random>
 
+#include "frontend/game_sfx_controller.h"
+#include "services/remote_config_manager.h"
+
 namespace rr {
 namespace {
 
@@ -26,6 +29,55 @@ TEST_F(GlobalValuesTest, FreshInstallDefaults) {
   EXPECT_EQ(GlobalValues::ProfileFirstTimeOpen(), 0);
   EXPECT_EQ(GlobalValues::AvatarIndex(), 0);
   EXPECT_TRUE(store_->entries().empty());  // reading writes nothing
+}
+
+// The keys as the saved-progress table spells them, letter for letter: a constant that
+// drifted from its text would lose every player's saved value of that key.
+TEST_F(GlobalValuesTest, EveryPersistedKeyIsSpelledAsTheTableHasIt) {
+  const std::pair<const char*, const char*> table[] = {
+      {"Tutorial", keys::Tutorial},
+      {"ModeSelection", keys::ModeSelection},
+      {"LockModeTwo", keys::LockModeTwo},
+      {"PlayerProfileName", keys::PlayerProfileName},
+      {"PlayerProfileAge", keys::PlayerProfileAge},
+      {"ProfileFirstTimeOpen", keys::ProfileFirstTimeOpen},
+      {"AvatarIndex", keys::AvatarIndex},
+      {"CurrentLevel", keys::CurrentLevel},
+      {"LevelNumber", keys::LevelNumber},
+      {"LevelUnlock12", nullptr},  // the per-level families, with index 12
+      {"LevelCompleted12", nullptr},
+      {"trigger12", nullptr},
+      {"TutorialPlay", keys::TutorialPlay},
+      {"FirstOpen", keys::FirstOpen},
+      {"consent", keys::consent},
+      {"Sound", keys::Sound},
+      {"Music", keys::Music},
+      {"Vibration", keys::Vibration},
+      {"FirebaseRemoteConfig", keys::FirebaseRemoteConfig},
+      {"FirebaseRemoteConfig", RemoteConfigManager::FirebaseRemoteConfigPref},
+      {"Sound", GameSfxController::SoundKey},
+      {"Music", GameSfxController::MusicKey},
+      {"Vibration", GameSfxController::VibrationKey},
+  };
+  for (const auto& [text, constant] : table)
+    if (constant) EXPECT_STREQ(constant, text);
+  EXPECT_EQ(GlobalValues::levelKey(keys::LevelUnlock, 12), "LevelUnlock12");
+  EXPECT_EQ(GlobalValues::levelKey(keys::LevelCompleted, 12), "LevelCompleted12");
+  EXPECT_EQ(GlobalValues::levelKey(keys::trigger, 12), "trigger12");
+  EXPECT_EQ(GlobalValues::levelKey(keys::LevelUnlock, 0), "LevelUnlock0");
+
+  // The seven properties write exactly these texts.
+  GlobalValues::Tutorial(1);
+  GlobalValues::ModeSelection(1);
+  GlobalValues::LockModeTwo(1);
+  GlobalValues::PlayerProfileName("Mia");
+  GlobalValues::PlayerProfileAge(12);
+  GlobalValues::ProfileFirstTimeOpen(1);
+  GlobalValues::AvatarIndex(3);
+  std::vector<std::string> written;
+  for (const StoreEntry& e : store_->entries()) written.push_back(e.key);
+  EXPECT_EQ(written, (std::vector<std::string>{"AvatarIndex", "LockModeTwo", "ModeSelection", "PlayerProfileAge",
+                                               "PlayerProfileName", "ProfileFirstTimeOpen", "Tutorial"}));
 }
 
 struct IntProperty {
