@@ -5,6 +5,7 @@
 
 #include "app/scenario_hooks.h"
 #include "core/scene.h"
+#include "net/json_reader.h"
 #include "scene/ref_handles.h"
 
 namespace rr {
@@ -100,7 +101,11 @@ bool AddressResolver::head(const Address& a, Cursor& at, std::string& error) con
     error = "no type named " + a.type;
     return false;
   }
-  at.where = a.type + (a.hasOrdinal ? "#" + std::to_string(a.ordinal) : "");
+  at.where = a.type;
+  if (a.hasOrdinal) {
+    at.where += '#';  // piece by piece: GCC 12 warns falsely (-Wrestrict) on "#" + to_string(...)
+    at.where += std::to_string(a.ordinal);
+  }
   bool staticFirst = false;
   if (!a.hasOrdinal && !a.members.empty() && !a.members[0].isIndex())
     if (const FieldInfo* f = type->field(a.members[0].name); f && f->isStatic) staticFirst = true;
@@ -153,7 +158,7 @@ Handled* AddressResolver::follow(const Cursor& at) const {
 
 bool AddressResolver::step(Cursor& at, const AddressMember& m, std::string& error) const {
   using K = Cursor::Kind;
-  const std::string label = m.isIndex() ? "[" + std::to_string(m.index) + "]" : "." + m.name;
+  const std::string label = m.isIndex() ? jsonPathIndex("", m.index) : "." + m.name;
 
   if (at.kind == K::Value) {
     // A reference is followed to its target, whose members come next.

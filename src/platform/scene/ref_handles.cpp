@@ -13,7 +13,12 @@ RefHandleMode::~RefHandleMode() { handleRefs = previous_; }
 bool RefHandleMode::on() { return handleRefs; }
 
 std::string handleRefId(const Handled& target) {
-  return "#" + std::to_string(target.handleSlot()) + "." + std::to_string(target.handleGeneration());
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "#" + to_string(...).
+  std::string id = "#";
+  id += std::to_string(target.handleSlot());
+  id += '.';
+  id += std::to_string(target.handleGeneration());
+  return id;
 }
 
 Handled* lookupHandleRefId(const std::string& id) {
