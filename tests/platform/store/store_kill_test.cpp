@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -179,6 +180,69 @@ TEST(SqliteStoreKill, OutOfFileHandlesLeavesAHealthyStoreWhereItIs) {
   auto reopened = openSqliteStore(path);
   EXPECT_EQ(reopened->getInt("LevelNumber"), 7);
   EXPECT_EQ(reopened->getString("PlayerProfileName"), "Mia");
+}
+
+// The game itself, killed at a random moment of a scenario that keeps writing the store:
+// every value written before a later step reached the trace is in the file, whole.
+TEST(SqliteStoreKill, TheGameKilledMidScenarioKeepsEveryValueItHadWritten) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> killAfter(1, 150);
+  const TempDir temp{fs::temp_directory_path() /
+                     ("rr-game-kill-" + std::to_string(::getpid()) + "-" + std::to_string(seed))};
+  fs::create_directories(temp.path);
+
+  // Step 3i writes k<i>; step 3i+2 writes an empty dump line once that write returned.
+  std::string steps;
+  for (int i = 0; i < 400; ++i)
+    steps += std::string(i ? "," : "") + R"({"prefs": {"k)" + std::to_string(i) + R"(": )" + std::to_string(7 * i) +
+             R"(}}, {"frames": 1}, {"dump": []})";
+  const std::string scenario = (temp.path / "writes.json").string();
+  {
+    std::ofstream out(scenario);
+    out << R"({"start": 0, "steps": [)" << steps << "]}";
+  }
+
+  for (int run = 0; run < 12; ++run) {
+    const std::string data = (temp.path / ("data" + std::to_string(run))).string();
+    const long target = killAfter(rng);
+    SCOPED_TRACE("run " + std::to_string(run) + ", kill after " + std::to_string(target) + " dumps");
+    long dumps = 0;
+    {
+      int fds[2];
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+      std::vector<std::string> args = {RR_GAME_BINARY, "--headless", "--scenario", scenario, "--data-dir", data};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      Child child;
+      ASSERT_EQ(posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      ::close(fds[1]);
+      child.out = fds[0];
+      std::string pending;
+      char buf[4096];
+      while (dumps < target) {
+        ssize_t n = ::read(child.out, buf, sizeof buf);
+        ASSERT_GT(n, 0) << "the game ended before it was killed";
+        pending.append(buf, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+          if (pending.substr(0, end).find("\"dump\":{}") != std::string::npos) ++dumps;
+      }
+      ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+      ASSERT_EQ(::waitpid(child.pid, nullptr, 0), child.pid);
+      child.pid = -1;
+    }
+    LogCapture log;
+    auto store = openSqliteStore(data + "/store.sqlite");
+    for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    for (long i = 0; i < dumps; ++i) EXPECT_EQ(store->getInt("k" + std::to_string(i), -1), 7 * i) << "k" << i;
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
