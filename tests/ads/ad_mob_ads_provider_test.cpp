@@ -280,5 +280,91 @@ TEST_F(AdMobTest, AFormatOfAnotherNetworkIsNeitherLoadedNorShown) {
   EXPECT_FALSE(provider->CheckBannerIsAvailable());
 }
 
+// The provider's own app-open show: from the second launch a static interstitial stands
+// in for it; otherwise the app-open ad itself, or a new load when none is ready.
+TEST_F(AdMobTest, ShowAppOpenADReplacesItWithTheStaticInterstitialFromTheSecondLaunch) {
+  provider->LoadStaticInterstitialAD();
+  auto replacement = network.deliverInterstitial();
+  frames(1);
+  ASSERT_TRUE(provider->CheckStaticInterstitialIsAvailable());
+  store->setInt("FirstOpen", 2);
+  manager->canReplaceAppOpenAd = true;
+  manager->isReadyToShowAppOpen = true;
+  provider->ShowAppOpenAD();
+  EXPECT_TRUE(log->contains("AppOpen ad replaced with static Interstitial..."));
+  EXPECT_EQ(replacement->showCalls, 1);
+  EXPECT_FALSE(manager->isReadyToShowAppOpen);
+
+  // The first launch shows the app-open ad itself.
+  store->setInt("FirstOpen", 1);
+  provider->LoadAppOpenAD();
+  auto appOpen = network.deliverAppOpen();
+  frames(1);
+  manager->isReadyToShowAppOpen = true;
+  provider->ShowAppOpenAD();
+  EXPECT_TRUE(log->contains("Showing App Open AD"));
+  EXPECT_EQ(appOpen->showCalls, 1);
+  EXPECT_FALSE(manager->isReadyToShowAppOpen);
+
+  // None ready: an error line and a new load.
+  manager->isReadyToShowAppOpen = true;
+  const size_t loads = network.loads.size();
+  provider->ShowAppOpenAD();
+  EXPECT_TRUE(log->contains(LogLevel::Error, "App open ad is not ready yet."));
+  EXPECT_EQ(network.loads.size(), loads + 1);
+  EXPECT_EQ(network.loads.back().format, "appOpen");
+}
+
+// Coming back to the app shows a ready app-open ad half a second later; the first focus
+// of a cold start does not.
+TEST_F(AdMobTest, ComingBackToTheAppShowsTheAppOpenAdButTheColdStartDoesNot) {
+  provider->LoadAppOpenAD();
+  auto ad = network.deliverAppOpen();
+  frames(1);
+  manager->isReadyToShowAppOpen = true;
+  engine->application().setFocus(false);
+  engine->application().setFocus(true);  // the cold start's focus
+  frames(50);
+  EXPECT_EQ(ad->showCalls, 0);
+  engine->application().setFocus(false);
+  engine->application().setFocus(true);
+  EXPECT_TRUE(log->contains("Wexel: Inside Application Focus after cold start..."));
+  EXPECT_NEAR(waitUntil([&] { return ad->showCalls > 0; }), 0.5, 0.05);
+}
+
+TEST_F(AdMobTest, AManuallyStartedBannerIsHiddenWhenItLoads) {
+  manager->bannerInitState = BannerInitState::ManualInitialize;
+  provider->LoadBannerAD();
+  auto view = network.lastBannerView();
+  ASSERT_TRUE(view);
+  view->deliverLoad();
+  frames(1);
+  EXPECT_TRUE(log->contains("Hide Banner on load for manual initialization..."));
+  EXPECT_EQ(view->hideCalls, 1);
+  EXPECT_TRUE(provider->CheckBannerIsAvailable());
+}
+
+TEST_F(AdMobTest, AnInterstitialThatFailsToOpenReportsItsFailureText) {
+  provider->LoadInterstitialAD();
+  auto ad = network.deliverInterstitial();
+  frames(1);
+  std::vector<std::string> got;
+  ASSERT_TRUE(provider->ShowInterstitialAd([&](const std::string& s) { got.push_back("complete " + s); }, {},
+                                           [&](const std::string& s) { got.push_back("failed " + s); }));
+  runOnOtherThread([&] { ad->failToOpen({1, "ads", "broken"}); });
+  frames(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"failed Interstitial Failed To Show"}));
+}
+
+TEST_F(AdMobTest, AFailedSdkStartIsLoggedAndNothingLoads) {
+  provider->InitializeAds();
+  ASSERT_TRUE(network.completeInitialize(false));
+  frames(2);
+  EXPECT_TRUE(log->contains(LogLevel::Error, "Google Mobile Ads initialization failed."));
+  EXPECT_FALSE(log->contains("Google Mobile Ads initialization complete."));
+  EXPECT_TRUE(network.loads.empty());
+  EXPECT_TRUE(network.bannerViews.empty());
+}
+
 }  // namespace
 }  // namespace rr

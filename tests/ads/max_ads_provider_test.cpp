@@ -187,5 +187,44 @@ TEST_F(MaxTest, TheStartUpAppOpenAdHidesTheBannerUntilItIsDismissed) {
   EXPECT_EQ(mediation.count("showBanner B"), 1u) << "the banner comes back with the release";
 }
 
+// The provider's own app-open show and the focus that calls it.
+TEST_F(MaxTest, ShowAppOpenIfReadyShowsAReadyAdOrLoadsOneAndComingBackShowsIt) {
+  manager->appOpenNetworkType = NetworkType::Applovin;
+  start();
+  manager->isReadyToShowAppOpen = true;
+  const size_t loads = mediation.count("loadAppOpenAd A");
+  provider->ShowAppOpenIfReady();
+  EXPECT_EQ(mediation.count("showAppOpenAd A"), 0u);
+  EXPECT_EQ(mediation.count("loadAppOpenAd A"), loads + 1) << "none ready: a load instead";
+
+  mediation.setReady("appOpen", "A", true);
+  provider->ShowAppOpenIfReady();
+  EXPECT_EQ(mediation.count("showAppOpenAd A"), 1u);
+  EXPECT_TRUE(provider->_bannerIsHiddenForAppOpen);
+  EXPECT_FALSE(manager->isReadyToShowAppOpen);
+
+  // From the second launch the static interstitial stands in (no provider has one here).
+  store->setInt("FirstOpen", 2);
+  manager->canReplaceAppOpenAd = true;
+  manager->isReadyToShowAppOpen = true;
+  provider->ShowAppOpenIfReady();
+  EXPECT_TRUE(log->contains("AppOpen ad replaced with static Interstitial..."));
+  EXPECT_EQ(mediation.count("showAppOpenAd A"), 1u);
+  EXPECT_FALSE(manager->isReadyToShowAppOpen);
+
+  // Coming back to the app: nothing at the cold start's focus, a show half a second
+  // after a later one.
+  store->setInt("FirstOpen", 1);
+  manager->isReadyToShowAppOpen = true;
+  mediation.setReady("appOpen", "A", true);
+  engine->application().setFocus(false);
+  engine->application().setFocus(true);
+  frames(50);
+  EXPECT_EQ(mediation.count("showAppOpenAd A"), 1u);
+  engine->application().setFocus(false);
+  engine->application().setFocus(true);
+  EXPECT_NEAR(waitUntil([&] { return mediation.count("showAppOpenAd A") == 2; }), 0.5, 0.05);
+}
+
 }  // namespace
 }  // namespace rr

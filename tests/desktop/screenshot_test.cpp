@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "../ads/cross_promotion_test_server.h"
 #include "ads/cross_promotion_manager.h"
@@ -235,6 +238,32 @@ TEST_F(ScreenshotTest, ARecordedSandboxSessionReplaysHeadlessToTheSameEnd) {
   int status = std::system(replay.c_str());
   std::ifstream log(dir_ / "replay.txt");
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << std::string(std::istreambuf_iterator<char>(log), {});
+
+  // A replay of a session in which nothing moved would match as well: the root must have
+  // gone somewhere, compared with where the same start puts it.
+  const auto recorded = nlohmann::json::parse(text);
+  const std::string hips = "Player/Ragdoll/Hips.position";
+  nlohmann::json end;
+  for (const auto& step : recorded["steps"])
+    if (step.contains("expect") && step["expect"].contains("field") && step["expect"]["field"].contains(hips))
+      end = step["expect"]["field"][hips];
+  ASSERT_TRUE(end.is_array() && end.size() == 3) << end.dump();
+  nlohmann::json still = {{"start", recorded["start"]}, {"steps", {{{"dump", {hips}}}}}};
+  if (recorded.contains("seed")) still["seed"] = recorded["seed"];
+  if (recorded.contains("prefs")) still["prefs"] = recorded["prefs"];
+  std::ofstream(dir_ / "still.json") << still.dump();
+  std::string atStart = std::string(RR_GAME_BINARY) + " --headless --scenario " + (dir_ / "still.json").string() +
+                        " --assets " + assets + " --data-dir " + (dir_ / "still").string() + " >" +
+                        (dir_ / "still.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(atStart.c_str()), 0);
+  std::ifstream stillTrace(dir_ / "still.txt");
+  nlohmann::json start;
+  for (std::string line; std::getline(stillTrace, line);)
+    if (auto l = nlohmann::json::parse(line, nullptr, false); l.is_object() && l.contains("dump")) start = l["dump"][hips];
+  ASSERT_TRUE(start.is_array() && start.size() == 3) << start.dump();
+  double moved = 0;
+  for (int i = 0; i < 3; ++i) moved += std::pow(end[i].get<double>() - start[i].get<double>(), 2);
+  EXPECT_GT(std::sqrt(moved), 0.3) << "start " << start.dump() << ", end " << end.dump();
 }
 
 // A scene outside the build list is refused by name before any window opens.
