@@ -23,6 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer, a windowed run leaves what Mesa's software rasterizer keeps
+// until the end of the process; the driver is unloaded before the leak check runs, so its
+// allocations have no module left to be suppressed by name. The check stays on for every
+// other run and test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kWindowedLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+#else
+constexpr const char* kWindowedLeakCheck = "";
+#endif
+
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 struct Pixel {
@@ -90,7 +100,8 @@ class ScreenshotTest : public ::testing::Test {
   }
   // Runs the game in a window on a fresh virtual display.
   int run(const std::string& args) {
-    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(RR_GAME_BINARY) +
+    std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(kWindowedLeakCheck) +
+                      "xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(RR_GAME_BINARY) +
                       " --data-dir " + (dir_ / "data").string() + " " + args + " >" + (dir_ / "out.txt").string() +
                       " 2>&1";
     int status = std::system(cmd.c_str());

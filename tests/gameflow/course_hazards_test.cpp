@@ -249,9 +249,9 @@ TEST_F(HazardTest, TheEndZoneFadesOnlyAfterTheEndAndLoadsTheStartSceneOnce) {
     EXPECT_FLOAT_EQ(fader.color.a, alpha);
     EXPECT_FALSE(zone.initiatedLoad);
   }
+  Ref<EndZone> zoneRef(&zone);  // the load at the end of this frame takes the zone with its scene
   frame();
-  EXPECT_TRUE(zone.initiatedLoad);
-  EXPECT_FALSE(zone.startFade);
+  EXPECT_FALSE(zoneRef) << "the zone's scene was replaced";
   EXPECT_EQ(game.engine().scenes().activeSceneName(), "First");
 }
 

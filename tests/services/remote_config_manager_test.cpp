@@ -174,11 +174,13 @@ TEST_F(RemoteConfigManagerTest, TheControllerCopiesItsSwitchesOnEachLoadOnly) {
   auto* c = engine_.createObject("Switches")->addComponent<MyRemoteConfigController>();
   c->exitBtnValue = true;  // a scene-data value
   c->selectLevelRemoteKey = "CustomKey";
-  auto* second = engine_.createObject("Second")->addComponent<MyRemoteConfigController>();
+  Object* secondObject = engine_.createObject("Second");
+  Ref<MyRemoteConfigController> second(secondObject->addComponent<MyRemoteConfigController>());
   engine_.frame(0.02);
   EXPECT_EQ(MyRemoteConfigController::Instance.get(), c);
   EXPECT_EQ(c->object().scene(), &engine_.scenes().persistentScene());
-  EXPECT_NE(second->object().scene(), &engine_.scenes().persistentScene());
+  EXPECT_FALSE(second) << "the duplicate removed itself";
+  EXPECT_NE(secondObject->scene(), &engine_.scenes().persistentScene());
   make();
   analyticsUp();
 

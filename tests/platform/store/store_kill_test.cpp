@@ -161,6 +161,11 @@ TEST(SqliteStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
 // Out of file handles is not damage: the player's store stays where it is with all it
 // holds, the run goes on from memory, and what it could not save is named at its end.
 TEST(SqliteStoreKill, OutOfFileHandlesLeavesAHealthyStoreWhereItIs) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The undefined-behaviour checks open a pipe to test memory before they read a type,
+  // and a process without free handles cannot: the trial is for builds without them.
+  GTEST_SKIP() << "needs free file handles that the sanitizer runtime would take";
+#endif
   const TempDir temp{fs::temp_directory_path() / ("rr-store-fds-" + std::to_string(::getpid()))};
   fs::create_directories(temp.path);
   const std::string path = (temp.path / "store.sqlite").string();
