@@ -59,8 +59,11 @@ TEST_F(GlobalValuesTest, EveryPersistedKeyIsSpelledAsTheTableHasIt) {
       {"Music", GameSfxController::MusicKey},
       {"Vibration", GameSfxController::VibrationKey},
   };
-  for (const auto& [text, constant] : table)
-    if (constant) EXPECT_STREQ(constant, text);
+  for (const auto& [text, constant] : table) {
+    if (constant) {
+      EXPECT_STREQ(constant, text);
+    }
+  }
   EXPECT_EQ(GlobalValues::levelKey(keys::LevelUnlock, 12), "LevelUnlock12");
   EXPECT_EQ(GlobalValues::levelKey(keys::LevelCompleted, 12), "LevelCompleted12");
   EXPECT_EQ(GlobalValues::levelKey(keys::trigger, 12), "trigger12");
