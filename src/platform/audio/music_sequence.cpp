@@ -7,6 +7,7 @@
 #include <tuple>
 #include <nlohmann/json.hpp>
 
+#include "net/json_reader.h"
 #include "scene/asset_ref.h"
 
 namespace rr {
@@ -248,14 +249,16 @@ bool MusicSequence::readAssetRecipe(const std::string& path, SoundRecipe& out, s
 }
 
 bool MusicSequence::looksLikeMusic(std::string_view text) {
-  json doc = json::parse(text, nullptr, false);
-  return doc.is_object() && doc.contains("sequence");
+  json doc;
+  JsonReadProblem problem;
+  return readJson(text, doc, problem) && doc.is_object() && doc.contains("sequence");
 }
 
 bool MusicSequence::parse(std::string_view text, MusicSequence& out, std::string& error, const RecipeReader& readRecipe) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
+  json doc;
+  JsonReadProblem problem;
+  if (!readJson(text, doc, problem)) {
+    error = problem.syntax ? "not valid JSON " + problem.message() : problem.message();
     return false;
   }
   if (!doc.is_object()) {

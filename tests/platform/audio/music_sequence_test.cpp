@@ -90,7 +90,8 @@ TEST(MusicSequence, RefusesBadTracksNamingTheMember) {
   } cases[] = {
       {"[]", "expected an object"},
       {R"({"sequence": ["p"]})", "tempo: expected beats per minute"},
-      {track(p, R"(["p"])", R"("tempo": 0, )"), "tempo: "},
+      {R"({"tempo": 0, "sequence": ["p"]})", "tempo: "},
+      {track(p, R"(["p"])", R"("tempo": 90, )"), "tempo: given twice"},
       {track(p, R"(["q"])"), "sequence[0]: no pattern \"q\""},
       {track(p, R"([])"), "sequence: expected a list of sections"},
       {track(R"("p": {"steps": 2, "lines": [{"instrument": "drum", "notes": "x ."}]})", R"(["p"])"),
@@ -106,9 +107,7 @@ TEST(MusicSequence, RefusesBadTracksNamingTheMember) {
       {track(p + R"(, "three": {"steps": 3, "lines": [{"instrument": "tone", "notes": "x . ."}]})",
              R"([["p", "three"]])"),
        "does not repeat evenly"},
-      {track(p, R"(["p"])", R"("tempo": 20, "stepsPerBeat": 1, "sampleRate": 8000, "gain": 1, )")
-           .replace(0, 1, "{\"x\": 1, "),
-       "x: unknown member"},
+      {track(p, R"(["p"])", R"("gain": 1, )").replace(0, 1, "{\"x\": 1, "), "x: unknown member"},
   };
   for (const Case& c : cases) {
     MusicSequence m;
