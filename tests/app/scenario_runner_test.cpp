@@ -218,6 +218,29 @@ TEST(ScenarioRunner, ARemoteConfigurationAddressAndAScenarioDocumentAreNotGivenT
   EXPECT_FALSE(std::filesystem::exists(cl.dataDir));
 }
 
+// The simulated ad networks and the remote configuration move with the frame: runs of the
+// shipped game side by side, each with threads of its own, write one trace byte for byte.
+TEST(ScenarioRunner, ParallelRunsWithTheAdNetworksActiveWriteOneTrace) {
+  testing::TempDir dir;
+  const std::string scenario = dir.file("ads.json", R"({"start": 0, "seed": 3, "prefs": {"Tutorial": 1},
+      "remoteConfig": {"interstitial": 2, "reward": 1},
+      "steps": [{"run": 12}, {"call": "AdsManager.ShowRewardAd"}, {"run": 8},
+                {"call": "AdsManager.ShowInterstitial"}, {"run": 8}, {"dump": ["prefs"]}]})");
+  constexpr int kRuns = 8;
+  std::string all;
+  for (int i = 0; i < kRuns; ++i)
+    all += std::string(RR_GAME_BINARY) + " --headless --scenario " + scenario + " --data-dir " + dir.path() + "/d" +
+           std::to_string(i) + " --trace " + dir.path() + "/t" + std::to_string(i) + ".jsonl >/dev/null 2>&1 & ";
+  ASSERT_EQ(std::system((all + "wait").c_str()), 0);
+  auto read = [&](int i) {
+    std::ifstream in(dir.path() + "/t" + std::to_string(i) + ".jsonl");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string first = read(0);
+  ASSERT_NE(first.find(R"("ad":"rewarded","network":"admob","action":"shown")"), std::string::npos) << first;
+  for (int i = 1; i < kRuns; ++i) EXPECT_EQ(read(i), first) << "run " << i;
+}
+
 // A run points the process at its own assets and project; tests that come after it in any
 // order must find what was there before.
 TEST(ScenarioRunner, ARunPutsBackTheAssetsFolderAndProjectItReplaced) {
