@@ -1,8 +1,11 @@
 // The real humanoid as a player feels it, measured on the prefab and the physics world:
-// a person's weight and its split, bending to the floor, the throw, and hard or fast hits.
+// a person's weight and its split, feet that plant, bending to the floor, the throw, and
+// hard or fast hits.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "physics/rigid_body.h"
 #include "player/hand_controller.h"
 #include "scene/layers.h"
+
+extern char** environ;
 
 namespace rr {
 
@@ -79,6 +84,73 @@ TEST_F(HumanoidFeel, WeighsAsAPersonSplitAsAPersonIs) {
     for (char& c : left) c = c == '?' ? 'L' : c;
     for (char& c : right) c = c == '?' ? 'R' : c;
     EXPECT_EQ(massOf(left + "L"), massOf(right + "R")) << side;
+  }
+}
+
+// The walk clips' legs are made by the walk rule (tests/tools/walk_clips.cpp): the
+// committed clips are what it makes.
+TEST(WalkClips, AreWhatTheWalkRuleMakes) {
+  std::string program = RR_TOOL_walk_clips, check = "--check", assets = RR_ASSETS_DIR;
+  char* argv[] = {program.data(), check.data(), assets.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run walk_clips on assets/ and commit the clips";
+}
+
+// Walking at each speed the stance foot stays put: a step runs from one foot's plant (its
+// speed dropping under 0.5 m/s) to the other's, and in every step the foot that planted
+// stays under 0.5 m/s for at least a third of it.
+TEST_F(HumanoidFeel, TheStanceFootStaysPutForAThirdOfEveryStepAtEachWalkingSpeed) {
+  struct Walk {
+    const char* what;
+    float h, v;
+  };
+  for (const Walk& w : {Walk{"forward, 6 m/s", 0, 1}, Walk{"back, 4 m/s", 0, -1}, Walk{"right, 3.5 m/s", 1, 0},
+                        Walk{"left, 3.5 m/s", -1, 0}}) {
+    SCOPED_TRACE(w.what);
+    load();
+    run(0.5);
+    Object* feet[2] = {limb("UpperLegL/LowerLegL/FootL"), limb("UpperLegR/LowerLegR/FootR")};
+    stick(w.h, w.v);
+    run(1.5);
+    Vec3 last[2] = {feet[0]->transform().position(), feet[1]->transform().position()};
+    bool planted[2] = {false, false};
+    int stance = -1, frames = 0, still = 0, steps = 0;
+    float slowest = 0, worstShare = 1, slowestOfAll = 0;
+    for (int i = 0; i < 300; ++i) {
+      frame();
+      ASSERT_FALSE(player_->inAir || player_->ragdollMode) << "frame " << i;
+      float speed[2];
+      for (int f = 0; f < 2; ++f) {
+        const Vec3 p = feet[f]->transform().position();
+        speed[f] = (p - last[f]).length() / static_cast<float>(kFrame);
+        last[f] = p;
+      }
+      for (int f = 0; f < 2; ++f) {
+        const bool now = speed[f] < 0.5f;
+        if (now && !planted[f] && f != stance) {
+          // The first step starts at an arbitrary frame: only whole steps count.
+          if (stance >= 0 && ++steps > 1) {
+            worstShare = std::min(worstShare, static_cast<float>(still) / frames);
+            slowestOfAll = std::max(slowestOfAll, slowest);
+          }
+          stance = f;
+          frames = still = 0;
+          slowest = speed[f];
+        }
+        planted[f] = now;
+      }
+      if (stance < 0) continue;
+      ++frames;
+      still += speed[stance] < 0.5f;
+      slowest = std::min(slowest, speed[stance]);
+    }
+    EXPECT_GT(steps, 20) << "the feet take turns";
+    EXPECT_GE(worstShare, 1.0f / 3) << "the least a stance foot stayed put, as a share of its step";
+    EXPECT_LT(slowestOfAll, 0.3f) << "the highest of the steps' slowest stance speeds";
+    stick(0, 0);
   }
 }
 
