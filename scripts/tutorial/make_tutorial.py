@@ -50,7 +50,7 @@ STEPS = [
 # the dummy in (and the last step's report is its knock-down).
 assert len(STEPS) == 8 and STEPS[1][2] == "drag" and STEPS[4][0] == "Left hand" and STEPS[7][0] == "Punch"
 
-B = Buttons(pop_clip=CLICK)
+B = Buttons(sounds_source="uiSource", pop_clip=CLICK)
 
 
 # ---------------------------------------------------------------- the dummy

@@ -21,6 +21,9 @@ const char* usageText() {
          "  --audio-out FILE                  write what the mixer outputs to a WAV file (window or headless)\n"
          "  --start SCENE                     open at that scene of the build list (the start scene's\n"
          "                                    run-long services come up first, as after the splash)\n"
+         "  bot [--data-dir DIR] [--seed N] [--trace OUT]\n"
+         "      [--only arena|course|tutorial] [--levels N] [--soak N]\n"
+         "                                    play the game headless as a player would (docs/bot.md)\n"
          "  --help                            this text\n";
 }
 
@@ -80,6 +83,25 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.validatePath = args[++i];
     } else if (a == "events" && i == 0) {
       cl.mode = CommandLine::Mode::Events;
+    } else if (a == "bot" && i == 0) {
+      cl.mode = CommandLine::Mode::Bot;
+    } else if (a == "--only") {
+      if (!value(i, a, cl.only)) return std::nullopt;
+      if (cl.only != "arena" && cl.only != "course" && cl.only != "tutorial") {
+        error = "--only takes arena, course or tutorial, got '" + cl.only + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--levels" || a == "--soak") {
+      std::string s;
+      if (!value(i, a, s)) return std::nullopt;
+      int64_t n = 0;
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+      if (ec != std::errc() || p != s.data() + s.size() || n <= 0 || (a == "--levels" && n > 100)) {
+        error = a + " needs a whole number above 0, got '" + s + "'";
+        return std::nullopt;
+      }
+      if (a == "--levels") cl.levels = static_cast<int>(n);
+      else cl.soak = n;
     } else if (a == "--funnel") {
       cl.funnel = true;
     } else if (a == "--audio-out") {
@@ -95,6 +117,19 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.funnel && cl.mode != CommandLine::Mode::Events && cl.mode != CommandLine::Mode::Help) {
     error = "--funnel goes with events";
+    return std::nullopt;
+  }
+  if ((!cl.only.empty() || cl.levels || cl.soak) && cl.mode != CommandLine::Mode::Bot &&
+      cl.mode != CommandLine::Mode::Help) {
+    error = "--only, --levels and --soak go with bot";
+    return std::nullopt;
+  }
+  if (headless && cl.mode == CommandLine::Mode::Bot) {
+    error = "bot does not go with --headless (it is always headless)";
+    return std::nullopt;
+  }
+  if (cl.mode == CommandLine::Mode::Bot && !cl.scenario.empty()) {
+    error = "bot plays by itself and takes no --scenario";
     return std::nullopt;
   }
   if (headless && cl.mode == CommandLine::Mode::Events) {

@@ -8,7 +8,7 @@
 namespace rr {
 
 struct CommandLine {
-  enum class Mode { Play, Headless, Validate, Events, Help };
+  enum class Mode { Play, Headless, Validate, Events, Bot, Help };
   Mode mode = Mode::Play;
   std::string scenario;     // --scenario FILE
   std::string trace;        // --trace OUT (empty: standard output)
@@ -24,6 +24,9 @@ struct CommandLine {
   std::string remoteConfig;      // --remote-config ADDRESS (empty: the bundled file)
   std::string audioOut;          // --audio-out FILE: what the mixer outputs, as WAV
   std::string start;             // --start SCENE: open the window at that scene of the build list
+  std::string only;              // bot --only arena|course|tutorial
+  int levels = 0;                // bot --levels N: the first N levels of each mode
+  int64_t soak = 0;              // bot --soak N: N frames of arena play, memory measured
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

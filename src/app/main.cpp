@@ -1,8 +1,9 @@
-// ragdoll-rumble: the game, the headless scenario runner and the asset validator.
+// ragdoll-rumble: the game, the headless scenario runner, the bot and the asset validator.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/bot/bot.h"
 #include "app/command_line.h"
 #include "app/desktop_app.h"
 #include "app/events_report.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
       return rr::runEventsReport(*cl);
     case rr::CommandLine::Mode::Headless:
       return rr::runHeadless(*cl);
+    case rr::CommandLine::Mode::Bot:
+      return rr::runBot(*cl, std::cout, std::cerr);
     case rr::CommandLine::Mode::Play: {
       int status = rr::runDesktop(*cl);
       if (status != rr::kNoDisplay) return status;

@@ -209,6 +209,12 @@ int ScenarioRunner::run() {
   return failures_ == 0 ? 0 : 1;
 }
 
+bool ScenarioRunner::open() {
+  failures_ = 0;
+  begin();
+  return loadStart();
+}
+
 bool ScenarioRunner::click(const ScenarioStep& step) {
   const std::string p = jsonPathMember(step.path, "click");
   std::string error;

@@ -46,6 +46,10 @@ class ScenarioRunner : public LogSink, public ScenarioRecorder {
   // 0 when every expect held and every step could be done, 1 otherwise.
   int run();
   int failures() const { return failures_; }
+  // For a driver that plays frame by frame itself (the bot): the run's set-up and its
+  // start scene, no steps; close() ends the run. False when the start scene did not load.
+  bool open();
+  void close() { end(); }
 
   void write(const LogLine& line) override;
   void eventSent(const std::string& name, const nlohmann::json& params) override;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The bot's own tests, each from an empty data folder.
+#   run_bot.sh GAME twice ARGS...   two runs with ARGS: both exit 0, every level won, the
+#                                   same trace byte for byte
+#   run_bot.sh GAME unwinnable      a copy of the assets whose first arena level asks for
+#                                   no kills: the bot exits 1 and names that level
+set -u
+if [ $# -lt 2 ]; then
+  echo "usage: $0 GAME twice|unwinnable [ARGS...]" >&2
+  exit 2
+fi
+game=$1
+what=$2
+shift 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/rr-bot.XXXXXX") || exit 2
+trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+
+case $what in
+  twice)
+    for run in 1 2; do
+      "$game" bot --data-dir "$work/data$run" --trace "$work/trace$run.jsonl" "$@" >"$work/out$run.txt" 2>"$work/err$run.txt"
+      status=$?
+      cat "$work/out$run.txt"
+      if [ "$status" -ne 0 ]; then
+        echo "run $run: exit status $status" >&2
+        cat "$work/err$run.txt" >&2
+        tail -n 30 "$work/trace$run.jsonl" >&2
+        exit 1
+      fi
+      if grep -v ': won in ' "$work/out$run.txt" >&2; then
+        echo "run $run: a line above is not a win" >&2
+        exit 1
+      fi
+    done
+    if ! cmp "$work/trace1.jsonl" "$work/trace2.jsonl"; then
+      echo "the two runs wrote different traces" >&2
+      exit 1
+    fi
+    if ! cmp -s "$work/out1.txt" "$work/out2.txt"; then
+      echo "the two runs reported differently" >&2
+      exit 1
+    fi
+    ;;
+  unwinnable)
+    cp -r "$here/../../assets" "$work/assets" || exit 2
+    python3 - "$work/assets/scenes/Gameplay1.json" <<'PY' || exit 2
+import json, sys
+path = sys.argv[1]
+scene = json.load(open(path))
+def handler(objects):
+    for o in objects:
+        for c in o.get("components", []):
+            if c.get("type") == "LevelHandler":
+                return c
+        found = handler(o.get("children", []))
+        if found:
+            return found
+levels = handler(scene["objects"])["fields"]["levels"]
+levels[0]["maxEnemies"] = 0  # no kill count ever equals 0: the level cannot be won
+json.dump(scene, open(path, "w"), indent=1)
+PY
+    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only arena --levels 1 >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    cat "$work/out.txt"
+    cat "$work/err.txt" >&2
+    if [ "$status" -ne 1 ]; then
+      echo "expected exit status 1, got $status" >&2
+      exit 1
+    fi
+    grep -q '^arena level 1: lost in ' "$work/out.txt" || { echo "no report line saying arena level 1 was lost" >&2; exit 1; }
+    grep -qx 'bot: not won: arena level 1' "$work/err.txt" || { echo "arena level 1 not named on standard error" >&2; exit 1; }
+    grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
+    ;;
+  *)
+    echo "unknown test '$what'" >&2
+    exit 2
+    ;;
+esac
+exit 0
