@@ -215,6 +215,16 @@ bool ScenarioRunner::open() {
   return loadStart();
 }
 
+void ScenarioRunner::forgetWindow() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+  lines_.shrink_to_fit();
+  events_.clear();
+  events_.shrink_to_fit();
+  adsShown_.clear();
+  adsShown_.shrink_to_fit();
+}
+
 bool ScenarioRunner::click(const ScenarioStep& step) {
   const std::string p = jsonPathMember(step.path, "click");
   std::string error;

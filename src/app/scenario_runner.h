@@ -50,6 +50,9 @@ class ScenarioRunner : public LogSink, public ScenarioRecorder {
   // start scene, no steps; close() ends the run. False when the start scene did not load.
   bool open();
   void close() { end(); }
+  // Drops what the current expect window has gathered: a driver without expects calls it
+  // now and then, or a long run keeps every line it ever wrote.
+  void forgetWindow();
 
   void write(const LogLine& line) override;
   void eventSent(const std::string& name, const nlohmann::json& params) override;

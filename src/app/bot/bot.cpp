@@ -58,9 +58,14 @@ bool Bot::until(double seconds, const std::function<bool()>& done) {
   const auto limit = static_cast<int64_t>(seconds / options_.frameSeconds);
   for (int64_t i = 0; i < limit; ++i) {
     if (done()) return true;
-    engine_.frame(options_.frameSeconds);
+    frame();
   }
   return done();
+}
+
+void Bot::frame() {
+  engine_.frame(options_.frameSeconds);
+  if (frameHook_) frameHook_();
 }
 
 void Bot::report(const LevelReport& r) {
@@ -321,7 +326,7 @@ int Bot::soak(int64_t frames, const std::function<void(int64_t)>& sample) {
     } else if (senses_.scene() == "Gameplay1" || senses_.scene() == "Gameplay2") {
       if (!fight.step(ctx)) hands_.stop();
     }
-    engine_.frame(options_.frameSeconds);
+    frame();
     sample(engine_.clock().frame - first);
   }
   return 0;
@@ -430,6 +435,10 @@ int runBot(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
     return 1;
   }
   Bot bot(game.engine(), game.input(), options, out);
+  // The runner gathers lines for expects; the bot has none.
+  bot.setFrameHook([&runner, n = 0]() mutable {
+    if (++n % 500 == 0) runner.forgetWindow();
+  });
   int status = 0;
   if (options.soakFrames > 0) {
     long at10k = 0, atEnd = 0;

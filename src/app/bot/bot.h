@@ -55,10 +55,13 @@ class Bot {
   // a loss); `sample` is called at every frame with its number.
   int soak(int64_t frames, const std::function<void(int64_t)>& sample);
   const std::vector<LevelReport>& reports() const { return reports_; }
+  // Called after every frame the bot runs.
+  void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
  private:
   // Frames until `done` says so or `seconds` of real time have passed; false on time out.
   bool until(double seconds, const std::function<bool()>& done);
+  void frame();
   bool reachMenu();
   bool openModes();
   // Presses the mode's card until its scene (or the tutorial) is up; the scene's name.
@@ -77,6 +80,7 @@ class Bot {
   Hands hands_;
   Steering steering_;
   std::vector<LevelReport> reports_;
+  std::function<void()> frameHook_;
 };
 
 // `bot [--data-dir DIR] [--seed N] [--trace OUT] [--assets DIR] [--only arena|course|tutorial]
