@@ -48,6 +48,13 @@ void FallZoneTrigger::onTriggerLeave(Collider& other) {
 }
 
 void FallZoneTrigger::playerFell() {
+  // A part that falls in after Home or Restart has started the loading screen would stop
+  // time again, and the loading screen counts game time: it would never finish.
+  {
+    GameController* registry = GameController::instance.get();
+    GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
+    if (Object* loading = ui ? ui->loadingPanel.get() : nullptr; loading && loading->activeInHierarchy()) return;
+  }
   if (GameControllerMode2* mode2 = GameControllerMode2::instance.get()) {
     if (Object* level = mode2->instantiatedLevel.get()) {
       level->setActive(false);

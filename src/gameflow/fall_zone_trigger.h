@@ -3,7 +3,9 @@
 // in ends the game (in mode 2 the level and the player are switched off first, and an
 // interstitial may be asked for): time stops and the game-over panel shows. An enemy that
 // falls in counts as killed. Each entering body runs this again, every body part of the
-// player on its own; the colliders of one body (an enemy's limbs) count as one entry.
+// player on its own; the colliders of one body (an enemy's limbs) count as one entry. Once
+// the in-game screen's loading panel is up (Home or Restart pressed), a part of the player
+// that still falls in changes nothing.
 #include <utility>
 #include <vector>
 

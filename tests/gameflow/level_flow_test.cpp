@@ -8,6 +8,7 @@
 #include "arena_test_support.h"
 #include "core/random.h"
 #include "gameflow/game_controller.h"
+#include "gameflow/gameplay_ui_handler.h"
 #include "gameflow/level_handler.h"
 #include "physics/rigid_body.h"
 
@@ -169,6 +170,21 @@ TEST_F(FallZoneTest, EachPartOfThePlayerThatFallsInEndsTheGameWithItsInterstitia
     EXPECT_EQ(ads_->asked, on ? 2 : 0) << "the second part runs it again";
     EXPECT_EQ(level().killCounter, 0);
   }
+}
+
+TEST_F(FallZoneTest, APartThatFallsInAfterHomeLeavesTheLoadingScreenRunning) {
+  loadLevel(2, 1, fallObjects(true));
+  levelFinished(true);
+  drop("Hand");
+  ASSERT_EQ(game_.engine().clock().timeScale, 0);
+  find("Screen")->getComponent<GameplayUIHandler>()->ButtonClicked("HomeBtn");
+  ASSERT_TRUE(find("Screen/Loading")->activeSelf());
+  find("Screen/GameOver")->setActive(false);
+  find("Foot")->transform().setPosition({9, -5, 0});
+  frame();
+  EXPECT_EQ(game_.engine().clock().timeScale, 1) << "the loading screen's wait goes on";
+  EXPECT_FALSE(find("Screen/GameOver")->activeSelf());
+  EXPECT_EQ(ads_->asked, 1);
 }
 
 TEST_F(FallZoneTest, AnEnemyThatFallsInCountsAsOneKillHoweverManyOfItsCollidersGoIn) {
