@@ -85,7 +85,10 @@ void fullKey(ColliderState& state, std::vector<float>& out) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.config = std::make_unique<btDefaultCollisionConfiguration>();
-  m.dispatcher = std::make_unique<btCollisionDispatcher>(m.config.get());
+  m.dispatcher = std::make_unique<TriggerDispatcher>(m.config.get(), [](const btCollisionObject* o) {
+    const Proxy* p = proxyOf(o);
+    return p && p->kind == Proxy::Kind::Trigger;
+  });
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m.world = std::make_unique<ContinuousWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
@@ -882,7 +885,10 @@ void PhysicsWorld::simulate(double step) {
     b->preAngular = b->rb->getAngularVelocity();
   }
 
+  m.dispatcher->insideTriggers().clear();
+  m.dispatcher->setStepping(true);
   m.world->stepSimulation(static_cast<btScalar>(step), 0, static_cast<btScalar>(step));
+  m.dispatcher->setStepping(false);
   ++steps_;
 
   // Poses out, parents before children so each child's local pose is worked out against
@@ -962,6 +968,14 @@ void PhysicsWorld::simulate(double step) {
       t.separation = cp.getDistance();
     }
   }
+  for (const TriggerDispatcher::ChildPair& in : m.dispatcher->insideTriggers()) {
+    const Proxy* p0 = proxyOf(in.object0);
+    const Proxy* p1 = proxyOf(in.object1);
+    Collider* c0 = p0 ? p0->childAt(in.child0) : nullptr;
+    Collider* c1 = p1 ? p1->childAt(in.child1) : nullptr;
+    if (c0 && c1 && c0 != c1) touch(c0, c1, true);
+  }
+  m.dispatcher->insideTriggers().clear();
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   std::vector<std::pair<PairKey, PairInfo>> now;
   for (const Touch& t : touches) {

@@ -12,6 +12,7 @@
 #include "core/math.h"
 #include "physics/physics_world.h"
 #include "physics/slerp_drive_constraint.h"
+#include "physics/trigger_dispatcher.h"
 
 namespace rr {
 
@@ -113,7 +114,7 @@ struct PairInfo {
 
 struct PhysicsWorld::Impl {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<TriggerDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
