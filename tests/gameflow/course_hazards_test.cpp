@@ -199,9 +199,9 @@ TEST_F(HazardTest, TheItemSpawnsWhenTheDrawIsBelowTheChance) {
         Object::destroy(root);
       }
     EXPECT_EQ(spawned, expected);
-    if (chance == 0) EXPECT_EQ(spawned, 0);
-    if (chance == 100) EXPECT_EQ(spawned, 100);
-    if (chance == 50) EXPECT_GT(spawned, 30);
+    if (chance == 0) { EXPECT_EQ(spawned, 0); }
+    if (chance == 100) { EXPECT_EQ(spawned, 100); }
+    if (chance == 50) { EXPECT_GT(spawned, 30); }
     frame();
   }
 }
