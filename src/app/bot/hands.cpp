@@ -50,8 +50,26 @@ void Hands::walk(Vec3 direction, float amount) {
 }
 
 void Hands::press(Key key) { input_.pressKey(key); }
-void Hands::hold(Key key) { input_.holdKey(key); }
-void Hands::release(Key key) { input_.releaseKey(key); }
+namespace {
+// A held mouse button is also its fire axis and Space the jump axis, as the desktop's mouse
+// and keyboard give them.
+const char* keyAxis(Key key) {
+  if (key == Key::Mouse0) return "Fire1";
+  if (key == Key::Mouse1) return "Fire2";
+  if (key == Key::Space) return "Jump";
+  return nullptr;
+}
+}  // namespace
+
+void Hands::hold(Key key) {
+  input_.holdKey(key);
+  if (const char* axis = keyAxis(key)) input_.setAxis(axis, 1);
+}
+
+void Hands::release(Key key) {
+  input_.releaseKey(key);
+  if (const char* axis = keyAxis(key)) input_.setAxis(axis, 0);
+}
 
 void Hands::drag(float dx, float dy) {
   if (dx != 0) input_.movePointer("Mouse X", dx);
@@ -87,7 +105,8 @@ bool Hands::type(std::string_view path, std::string_view text) {
 
 void Hands::letGo() {
   stop();
-  for (Key k : {Key::C, Key::Space, Key::Q, Key::E, Key::F, Key::X, Key::R}) input_.releaseKey(k);
+  for (Key k : {Key::C, Key::Q, Key::E, Key::F, Key::X, Key::R}) input_.releaseKey(k);
+  for (Key k : {Key::Space, Key::Mouse0, Key::Mouse1}) release(k);
 }
 
 }  // namespace rr

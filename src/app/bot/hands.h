@@ -26,6 +26,8 @@ class Hands {
   void stop() { stick(0, 0); }
   // A key tapped: down next frame, up the one after.
   void press(Key key);
+  // Mouse0 and Mouse1 held are also the "Fire1" and "Fire2" axes and Space the "Jump" axis,
+  // as a mouse and a keyboard give them.
   void hold(Key key);
   void release(Key key);
   // Pointer drag for the next frame ("Mouse X", "Mouse Y").

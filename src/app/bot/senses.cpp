@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "core/object.h"
+#include "physics/box_collider.h"
 #include "physics/rigid_body.h"
 #include "render/camera.h"
 #include "ui/button.h"
@@ -43,6 +44,28 @@ std::optional<Vec3> Senses::position(std::string_view path) const {
   return o->transform().position();
 }
 
+std::optional<Senses::Box> Senses::box(std::string_view path) const {
+  Object* o = find(path);
+  if (!o || !o->activeInHierarchy()) return std::nullopt;
+  const BoxCollider* solid = nullptr;
+  for (auto* c : o->getComponents<BoxCollider>())
+    if (!c->isTrigger) {
+      solid = c;
+      break;
+    }
+  if (!solid) return std::nullopt;
+  Box out{Vec3{1e9f, 1e9f, 1e9f}, Vec3{-1e9f, -1e9f, -1e9f}};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner{solid->center.x + solid->size.x * ((i & 1) ? 0.5f : -0.5f),
+                      solid->center.y + solid->size.y * ((i & 2) ? 0.5f : -0.5f),
+                      solid->center.z + solid->size.z * ((i & 4) ? 0.5f : -0.5f)};
+    const Vec3 w = o->transform().transformPoint(corner);
+    out.min = {std::min(out.min.x, w.x), std::min(out.min.y, w.y), std::min(out.min.z, w.z)};
+    out.max = {std::max(out.max.x, w.x), std::max(out.max.y, w.y), std::max(out.max.z, w.z)};
+  }
+  return out;
+}
+
 std::optional<std::string> Senses::text(std::string_view path) const {
   Object* o = find(path);
   if (!o || !o->activeInHierarchy()) return std::nullopt;
@@ -68,10 +91,28 @@ Button* Senses::pressable(std::string_view path) const {
   return UiHitTest::pick(engine_, {r.x + r.width / 2, r.y + r.height / 2}, screen) == b ? b : nullptr;
 }
 
+namespace {
+// Depth first, the first shown object of that name.
+Object* findNamed(Object* o, std::string_view name) {
+  if (!o->activeInHierarchy() || o->destroyPending()) return nullptr;
+  if (o->name() == name) return o;
+  for (Object* c : o->children())
+    if (Object* hit = findNamed(c, name)) return hit;
+  return nullptr;
+}
+}  // namespace
+
 Object* Senses::body(std::string_view playerPath) const {
   Object* player = find(playerPath);
+  // A player riding a platform is carried under it: look for it by name.
+  if (!player && playerPath.find('/') == std::string_view::npos)
+    if (Scene* s = engine_.scenes().activeScene())
+      for (Object* root : s->roots())
+        if ((player = findNamed(root, playerPath))) break;
   if (!player || !player->activeInHierarchy()) return nullptr;
   if (Object* hips = player->find("Ragdoll/Hips")) return hips;
+  // The course's player names its hips after the body the triggers know.
+  if (Object* hips = player->find("Ragdoll/Devil ragdoll")) return hips;
   // Bodies built another way: the first rigid body under the player.
   if (auto* rb = player->getComponentInChildren<RigidBody>()) return &rb->object();
   return nullptr;

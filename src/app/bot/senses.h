@@ -43,6 +43,13 @@ class Senses {
   // The object is there and shown.
   bool shown(std::string_view path) const;
   std::optional<Vec3> position(std::string_view path) const;
+  // The world box a shown object's solid box fills (a platform's edges, a block's faces);
+  // nothing for an object without one.
+  struct Box {
+    Vec3 min, max;
+    Vec3 centre() const { return (min + max) * 0.5f; }
+  };
+  std::optional<Box> box(std::string_view path) const;
   // The text of a Text widget at `path` (or on its first child with one).
   std::optional<std::string> text(std::string_view path) const;
   // The value of a slider (a health bar, a loading bar).
