@@ -70,9 +70,12 @@ void LevelHandler::ActiveMoreEnemies() {
       if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
       OnCompleteInterstitialLevelWin();
     }
-    Time::setTimeScale(0);
     GameController* registry = GameController::instance.get();
     GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
+    // A kill that lands after Home or Restart started the loading screen (an enemy dying
+    // behind it) must not stop time: the loading screen counts game time and would never end.
+    Object* loading = ui ? ui->loadingPanel.get() : nullptr;
+    if (!loading || !loading->activeInHierarchy()) Time::setTimeScale(0);
     if (Object* panel = ui ? ui->gameWinPanel.get() : nullptr)
       panel->setActive(true);
     else

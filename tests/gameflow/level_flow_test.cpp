@@ -113,6 +113,15 @@ TEST_F(LevelFlowTest, TheWinsInterstitialAndItsEventFollowTheSwitch) {
   }
 }
 
+TEST_F(LevelFlowTest, AWinBehindTheLoadingScreenLeavesTimeRunning) {
+  loadLevel(0);
+  find("Screen")->getComponent<GameplayUIHandler>()->ButtonClicked("HomeBtn");
+  ASSERT_TRUE(find("Screen/Loading")->activeSelf());
+  level().ActiveMoreEnemies();
+  EXPECT_EQ(game_.engine().clock().timeScale, 1) << "the loading screen's wait goes on";
+  EXPECT_EQ(Store::active().getInt("CurrentLevel", 0), 1) << "the win still counts";
+}
+
 TEST_F(LevelFlowTest, TheLevelPutsThePlayerAtTheFirstRecordsStartAndRegistersItself) {
   loadLevel(3);
   Object* player = find("Player");
