@@ -2,6 +2,7 @@
 
 #include "app/bot/plan.h"
 #include "core/object.h"
+#include <algorithm>
 #include <cmath>
 
 namespace rr {
@@ -12,6 +13,9 @@ void FightRoutine::reset() {
   raiseStep_ = 0;
   phaseAt_ = 0;
   punchedAt_ = 0;
+  held_ = nullptr;
+  heldHealth_ = 0;
+  hitAt_ = -1;
 }
 
 void FightRoutine::lower(BotContext& ctx) {
@@ -46,33 +50,57 @@ bool FightRoutine::step(BotContext& ctx, const std::string& group) {
     ctx.hands.stop();
     return true;
   }
-  const float distance = flatDistance(*at, target.position);
-  if (distance > tuning_.closeIn)
-    ctx.steering.walkTo(ctx.hands, *at, target.position, tuning_.closeIn);
-  else
+  // The body faces where the view looks and the arena's view does not turn: an enemy is
+  // hit from the view's side of it. So the body goes to the spot in front of the enemy on
+  // that side, then walks straight on into it.
+  const Vec3 forward = see.viewForward(), right = see.viewRight();
+  Vec3 to = target.position - *at;
+  to.y = 0;
+  const float ahead = dot(to, forward), side = dot(to, right);
+  const bool inFront = ahead > 0.2f && std::fabs(side) < tuning_.sideways;
+  if (phase_ == Phase::Rest && !tuning_.arms && now - phaseAt_ < tuning_.backOff) {
+    ctx.steering.walkOn(ctx.hands, *at, forward * -1, 1);  // a step back, for a fresh contact
+  } else if (!inFront || ahead > tuning_.engage) {
+    ctx.steering.walkTo(ctx.hands, *at, target.position - forward * tuning_.closeIn, 0.25f);
+  } else if (ahead > tuning_.contact || (phase_ == Phase::Hold && !tuning_.arms)) {
+    ctx.steering.walkOn(ctx.hands, *at, forward + right * (side * 2), 0.7f);
+  } else {
     ctx.hands.stop();
+  }
 
   switch (phase_) {
     case Phase::Idle:
-      if (distance <= tuning_.engage) {
+      if (inFront && ahead <= tuning_.engage) {
         phase_ = Phase::Raise;
         raiseStep_ = 0;
       }
       break;
     case Phase::Raise:
-      // One press a frame: left arm, right arm, punch.
-      if (raiseStep_ == 0) ctx.hands.press(Key::Q);
-      if (raiseStep_ == 1) ctx.hands.press(Key::E);
-      if (raiseStep_ == 2) {
+      // One press a frame: both arms down first (whatever state they were left in; the
+      // hand keys toggle), then the left arm, the right arm, the punch.
+      if (raiseStep_ == 0) ctx.hands.press(Key::X);
+      if (tuning_.arms && raiseStep_ == 1) ctx.hands.press(Key::Q);
+      if (tuning_.arms && raiseStep_ == 2) ctx.hands.press(Key::E);
+      if (raiseStep_ == 3 || (!tuning_.arms && raiseStep_ == 1)) {
         ctx.hands.press(Key::F);
-        armsUp_ = true;
+        armsUp_ = tuning_.arms;
         phase_ = Phase::Hold;
         phaseAt_ = punchedAt_ = now;
+        held_ = target.object;
+        heldHealth_ = target.health;
+        hitAt_ = -1;
       }
       ++raiseStep_;
       break;
     case Phase::Hold:
-      if (now - phaseAt_ >= tuning_.holdSeconds) {
+      // A hit shows on the health bar of the enemy the arms went up for.
+      if (hitAt_ < 0)
+        for (const SeenEnemy& e : see.enemies(*at, group))
+          if (e.object == held_ && e.health < heldHealth_) hitAt_ = now;
+      if (!tuning_.arms && hitAt_ >= 0) {
+        phase_ = Phase::Rest;
+        phaseAt_ = now;
+      } else if ((hitAt_ >= 0 && tuning_.throwAfterHit >= 0 && now - hitAt_ >= tuning_.throwAfterHit) || now - phaseAt_ >= tuning_.holdSeconds) {
         lower(ctx);
         phase_ = Phase::Rest;
         phaseAt_ = now;
@@ -82,7 +110,7 @@ bool FightRoutine::step(BotContext& ctx, const std::string& group) {
       }
       break;
     case Phase::Rest:
-      if (now - phaseAt_ >= tuning_.restSeconds) phase_ = Phase::Idle;
+      if (now - phaseAt_ >= std::max(tuning_.restSeconds, tuning_.arms ? 0 : tuning_.backOff)) phase_ = Phase::Idle;
       break;
   }
   return true;

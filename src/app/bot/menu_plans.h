@@ -28,6 +28,12 @@ class ProfilePlan : public Plan {
 // is beaten with the fight routine. Won when the end panel shows.
 class TutorialPlan : public Plan {
  public:
+  static FightRoutine::Tuning tutorialFight() {
+    FightRoutine::Tuning t;
+    t.throwAfterHit = -1;
+    t.arms = false;
+    return t;
+  }
   std::string name() const override { return "tutorial"; }
   void start(BotContext& ctx) override;
   PlanState step(BotContext& ctx) override;
@@ -38,7 +44,7 @@ class TutorialPlan : public Plan {
   // The step whose card is up; -1 for none.
   int currentStep(const Senses& see) const;
 
-  FightRoutine fight_;
+  FightRoutine fight_{tutorialFight()};
   KillWatch kills_;
   int step_ = -1;
   double stepSince_ = 0;

@@ -42,6 +42,22 @@ void Steering::plan(Vec3 from, Vec3 goal) {
   if (!corners_.empty()) next_ = 1;
 }
 
+bool Steering::walkOn(Hands& hands, Vec3 from, Vec3 direction, float amount) {
+  direction.y = 0;
+  const float l = direction.length();
+  if (l < 1e-4f) {
+    hands.stop();
+    return false;
+  }
+  // Looked for at the feet: `from` is the hips, 0.9 m up.
+  if (NavMesh::current() && !onMesh(from + direction / l * 0.8f - Vec3{0, 0.9f, 0}, 0.5f)) {
+    hands.stop();
+    return false;
+  }
+  hands.walk(direction, amount);
+  return true;
+}
+
 bool Steering::walkTo(Hands& hands, Vec3 from, Vec3 goal, float arrive) {
   if (flatDistance(from, goal) <= arrive) {
     hands.stop();

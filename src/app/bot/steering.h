@@ -17,6 +17,9 @@ class Steering {
   // stick is then centred). Where the mesh has no way to the goal it walks to the end of
   // the way there is, never past it; with no mesh at all, straight at the goal.
   bool walkTo(Hands& hands, Vec3 from, Vec3 goal, float arrive = 0.5f);
+  // A straight push along `direction`, as long as the ground a step ahead is on the mesh
+  // (no walking off a pier); false, with the stick centred, where it is not.
+  bool walkOn(Hands& hands, Vec3 from, Vec3 direction, float amount);
   // Forgets the path (a new level, a new goal far from the old one).
   void reset();
   const std::vector<Vec3>& corners() const { return corners_; }
