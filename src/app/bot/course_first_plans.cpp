@@ -22,8 +22,8 @@ bool runPads(BotContext& ctx, Jumper& jumper, Vec3 body, const std::vector<Sense
 }
 
 // The end marker walks the body to the podium by itself: past it, hands off.
-bool pastFinish(Vec3 body, const std::optional<Senses::Box>& marker) {
-  return marker && body.z > marker->min.z;
+bool pastFinish(Vec3 body, const std::optional<Vec3>& marker) {
+  return marker && body.z > marker->z - 0.3f;
 }
 
 // ---- course level 0: the walk, two gaps and the ferry -----------------------------------
@@ -36,7 +36,7 @@ class WalkAndFerry : public CoursePlan {
   void play(BotContext& ctx, Vec3 body) override {
     auto start = boxOf(ctx, "Start"), stepPad = boxOf(ctx, "Step"), island = boxOf(ctx, "Island");
     auto ferry = boxOf(ctx, "Ferry"), landing = boxOf(ctx, "Landing"), goal = boxOf(ctx, "L0Goal");
-    auto marker = ctx.senses.box(part("L0EndMarker"));
+    auto marker = ctx.senses.position(part("L0EndMarker"));
     if (!start || !stepPad || !island || !ferry || !landing || !goal) {
       ctx.hands.stop();
       return;
@@ -81,7 +81,7 @@ class FerryAndLift : public CoursePlan {
   void play(BotContext& ctx, Vec3 body) override {
     auto start = boxOf(ctx, "Start"), ferry = boxOf(ctx, "Ferry"), shore = boxOf(ctx, "Shore");
     auto lift = boxOf(ctx, "Lift"), plateau = boxOf(ctx, "Plateau"), goal = boxOf(ctx, "L1Goal");
-    auto marker = ctx.senses.box(part("L1EndMarker"));
+    auto marker = ctx.senses.position(part("L1EndMarker"));
     if (!start || !ferry || !shore || !lift || !plateau || !goal) {
       ctx.hands.stop();
       return;
@@ -126,6 +126,163 @@ class FerryAndLift : public CoursePlan {
   }
 };
 
+// ---- course level 2: three blocks carried to their plates, then the gate ----------------
+
+class ThreeBlocks : public CoursePlan {
+ public:
+  ThreeBlocks() : CoursePlan(3) {}
+
+ protected:
+  void begin(BotContext&) override { current_ = -1; }
+
+  void play(BotContext& ctx, Vec3 body) override {
+    auto start = boxOf(ctx, "Start"), leaf = boxOf(ctx, "Door/Leaf"), beyond = boxOf(ctx, "Beyond");
+    auto goal = boxOf(ctx, "L2Goal");
+    auto marker = ctx.senses.position(part("L2EndMarker"));
+    if (!start || !beyond || !goal) {
+      ctx.hands.stop();
+      return;
+    }
+    if (pastFinish(body, marker)) {
+      ctx.hands.stop();
+      return;
+    }
+    if (body.z > beyond->min.z) {
+      arms_.release(ctx);
+      push(ctx, body, {0, body.y, goal->centre().z + 2}, 0.2f);
+      return;
+    }
+    // The first block not lying on its plate, in the order that keeps the carried one clear
+    // of the others.
+    int next = -1;
+    for (int n : {3, 1, 2}) {
+      auto block = ctx.senses.position(part("Block" + std::to_string(n)));
+      auto plate = ctx.senses.position(part("Plate" + std::to_string(n)));
+      if (!block || !plate) {
+        ctx.hands.stop();
+        return;
+      }
+      if (!(flatDistance(*block, *plate) < 0.6f && block->y < plate->y + 0.6f)) {
+        next = n;
+        break;
+      }
+    }
+    if (next > 0 && (current_ != next || carrier_.state() == Carrier::State::Lost)) {
+      Carrier::Job job;
+      job.block = part("Block" + std::to_string(next));
+      job.place = *ctx.senses.position(part("Plate" + std::to_string(next)));
+      auto stand = boxOf(ctx, "Stand1");
+      job.rowZ = stand ? stand->centre().z : 16;
+      job.rowHalf = stand ? (stand->max.z - stand->min.z) / 2 : 0.4f;
+      job.lanes = laneXs(ctx);
+      carrier_.begin(job);
+      current_ = next;
+    }
+    if (next > 0) {
+      carrier_.step(ctx, body, arms_);
+      return;
+    }
+    // All three on their plates: through the gate once it is up, between the plates.
+    arms_.release(ctx);
+    const std::vector<float> lanes = laneXs(ctx);
+    const float lane = lanes.empty() ? 0 : lanes.back();
+    auto plate = ctx.senses.position(part("Plate3"));
+    const float before = plate ? plate->z - 1.4f : 21.5f;
+    if (std::fabs(body.x - lane) > 0.25f && body.z < before + 0.5f) {
+      push(ctx, body, {lane, body.y, before}, 0.15f, 0.6f);
+      return;
+    }
+    if (leaf && leaf->min.y < 2.2f) {
+      push(ctx, body, {lane, body.y, before}, 0.2f, 0.5f);
+      return;
+    }
+    push(ctx, body, {lane, body.y, beyond->min.z + 1.5f}, 0.3f);
+  }
+
+ private:
+  // Halfway between the stands (and the plates, which stand in line with them).
+  std::vector<float> laneXs(BotContext& ctx) const {
+    std::vector<float> xs;
+    for (auto n : {2, 3, 1}) {
+      auto a = ctx.senses.position(part("Stand" + std::to_string(n)));
+      if (a) xs.push_back(a->x);
+    }
+    std::vector<float> lanes;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) lanes.push_back((xs[i] + xs[i + 1]) / 2);
+    return lanes;
+  }
+
+  Carrier carrier_;
+  int current_ = -1;
+};
+
+// ---- course level 3: the crane worked by hand, the ridge of peaks -------------------------
+
+class Crane : public CoursePlan {
+ public:
+  Crane() : CoursePlan(4) {}
+
+ protected:
+  void play(BotContext& ctx, Vec3 body) override {
+    auto quay = boxOf(ctx, "Quay"), container = boxOf(ctx, "Crane/Container"), ledge = boxOf(ctx, "Ledge");
+    auto goal = boxOf(ctx, "L3Goal");
+    auto marker = ctx.senses.position(part("L3EndMarker"));
+    auto button = ctx.senses.position(part("Button")), back = ctx.senses.position(part("BackButton"));
+    if (!quay || !container || !ledge || !goal || !button) {
+      ctx.hands.stop();
+      return;
+    }
+    if (pastFinish(body, marker)) {
+      ctx.hands.stop();
+      return;
+    }
+    const bool up = container->max.y >= ledge->max.y - 0.1f;
+    const bool down = container->max.y <= quay->max.y + 0.1f;
+    if (body.y > ledge->max.y - 0.3f && body.z > container->max.z) {
+      // The ridge: straight down the middle, where the peaks leave a way.
+      arms_.release(ctx);
+      walkTheMiddle(ctx, body, goal->centre().z + 2);
+      return;
+    }
+    if (standsOn(body, *container, 0.2f)) {
+      if (up) {
+        arms_.release(ctx);
+        push(ctx, body, {0, body.y, ledge->centre().z}, 0.2f);
+      } else if (down) {
+        // Up to the cliff with both hands out: they touch the button on its face.
+        arms_.hold(ctx);
+        push(ctx, body, {button->x, body.y, button->z - 0.6f}, 0.15f, 0.5f);
+      } else {
+        ctx.hands.stop();
+      }
+      return;
+    }
+    if (up && back) {
+      // Gone up without the body: the button on the post brings it down again.
+      arms_.hold(ctx);
+      push(ctx, body, {back->x, body.y, back->z - 0.6f}, 0.15f, 0.5f);
+      return;
+    }
+    if (!down) {
+      arms_.release(ctx);
+      push(ctx, body, {0, body.y, container->min.z - 1}, 0.3f, 0.6f);
+      return;
+    }
+    if (flatDistance(body, container->centre()) < 4) arms_.hold(ctx);
+    push(ctx, body, {0, body.y, container->centre().z}, 0.3f);
+  }
+
+ private:
+  // Forward along x = 0; any drift sideways is taken out before it grows.
+  static void walkTheMiddle(BotContext& ctx, Vec3 body, float z) {
+    if (std::fabs(body.x) < 0.12f) {
+      push(ctx, body, {body.x, body.y, z}, 0.2f, 0.7f);
+      return;
+    }
+    push(ctx, body, {0, body.y, body.z + 1.5f}, 0.05f, 0.5f);
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Plan> makeFirstCoursePlan(int level) {
@@ -134,6 +291,10 @@ std::unique_ptr<Plan> makeFirstCoursePlan(int level) {
       return std::make_unique<WalkAndFerry>();
     case 2:
       return std::make_unique<FerryAndLift>();
+    case 3:
+      return std::make_unique<ThreeBlocks>();
+    case 4:
+      return std::make_unique<Crane>();
     default:
       return nullptr;
   }

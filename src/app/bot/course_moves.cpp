@@ -77,20 +77,22 @@ void Carrier::begin(const Job& job) {
   state_ = State::Fetching;
   releasedAt_ = -1;
   heldFrames_ = 0;
+  rest_.reset();
 }
 
 bool Carrier::carried(Vec3 body, Vec3 block) const {
   // Up at the hands in front of the body, not lying on the ground or a stand it was left on:
   // a block on a stand is as high, so it also has to keep up with the body.
-  return flatDistance(body, block) < kCarriedWithin && block.y > body.y - kCarriedLift && heldFrames_ > 10;
+  return rest_ && flatDistance(block, *rest_) > 0.2f && flatDistance(body, block) < kCarriedWithin &&
+         block.y > body.y - kCarriedLift && heldFrames_ > 10;
 }
 
-Vec3 Carrier::laneTowards(Vec3 body, Vec3 goal) const {
+Vec3 Carrier::laneTowards(Vec3 body, Vec3 goal, float ahead) const {
   // Obstacles stand in a row across the way at `rowZ`; it is crossed only along a lane.
   if (job_.lanes.empty()) return goal;
   const bool bodyBefore = body.z < job_.rowZ;
   const bool goalBefore = goal.z < job_.rowZ;
-  const float clear = job_.rowHalf + 0.6f;
+  const float clear = job_.rowHalf + 0.6f + ahead;
   if (bodyBefore == goalBefore && std::fabs(body.z - job_.rowZ) > clear - 0.3f) {
     // Same side: keep off the row while going across.
     if (std::fabs(goal.z - job_.rowZ) < clear) goal.z = job_.rowZ + (goalBefore ? -clear : clear);
@@ -153,19 +155,22 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
     Vec3 offset = *block - body;
     offset.y = 0;
     const Vec3 goal = job_.place - offset;
-    push(ctx, body, laneTowards(body, goal), 0.05f, 0.5f);
+    push(ctx, body, laneTowards(body, goal, std::fabs(offset.z)), 0.05f, 0.5f);
     return state_;
   }
 
   state_ = State::Fetching;
+  if (!rest_ || !arms.held()) rest_ = *block;
   // Behind the block on the side to come from, then into it with the hands out.
   const Vec3 from{block->x, body.y, block->z + job_.approachFromZ * kReachFrom};
   const bool lined = std::fabs(body.x - block->x) < 0.2f &&
                      (body.z - block->z) * job_.approachFromZ > 0.3f &&
                      (body.z - block->z) * job_.approachFromZ < kReachFrom + 0.4f;
   if (!lined) {
+    // Where it lies before the hands take it: moved off there, it is in the hands.
+    rest_ = *block;
     if (flatDistance(body, *block) > 2.5f) arms.release(ctx);
-    push(ctx, body, laneTowards(body, from), 0.1f, 0.8f);
+    push(ctx, body, laneTowards(body, from, 0), 0.1f, 0.8f);
     return state_;
   }
   arms.hold(ctx);

@@ -78,12 +78,15 @@ class Carrier {
 
  private:
   bool carried(Vec3 body, Vec3 block) const;
-  Vec3 laneTowards(Vec3 body, Vec3 goal) const;
+  // The next point on the way to `goal` that crosses the row only along a lane; `ahead` is
+  // how far in front of the body what it carries reaches.
+  Vec3 laneTowards(Vec3 body, Vec3 goal, float ahead) const;
 
   Job job_;
   State state_ = State::Fetching;
   double releasedAt_ = -1;
   int heldFrames_ = 0;
+  std::optional<Vec3> rest_;
 };
 
 // A course level: the outcome, the warning and the falls are handled here; `play` is
