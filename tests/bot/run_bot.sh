@@ -4,6 +4,10 @@
 #                                   same trace byte for byte
 #   run_bot.sh GAME unwinnable      a copy of the assets whose first arena level asks for
 #                                   no kills: the bot exits 1 and names that level
+#   run_bot.sh GAME moved           a copy of the assets whose first course levels run their
+#                                   ferries and lift at other speeds and have two blocks
+#                                   swapped: the bot still wins them, as it plays from what
+#                                   it sees and not from a timing
 set -u
 if [ $# -lt 2 ]; then
   echo "usage: $0 GAME twice|unwinnable [ARGS...]" >&2
@@ -71,6 +75,42 @@ PY
     grep -q '^arena level 1: lost in ' "$work/out.txt" || { echo "no report line saying arena level 1 was lost" >&2; exit 1; }
     grep -qx 'bot: not won: arena level 1' "$work/err.txt" || { echo "arena level 1 not named on standard error" >&2; exit 1; }
     grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
+    ;;
+  moved)
+    cp -r "$here/../../assets" "$work/assets" || exit 2
+    python3 - "$work/assets/levels" <<'PY' || exit 2
+import json, os, sys
+folder = sys.argv[1]
+def edit(number, change):
+    path = os.path.join(folder, "%d.json" % number)
+    level = json.load(open(path))
+    parts = {c["name"]: c for c in level["objects"][0]["children"]}
+    change(parts)
+    json.dump(level, open(path, "w"), indent=1)
+def mover(part, speed, wait):
+    for c in part["components"]:
+        if c["type"] == "PathFollower":
+            c["fields"]["speed"] = speed
+            c["fields"]["waitAtPoints"] = wait
+def level0(parts):
+    mover(parts["Ferry"], 1.7, 3)
+def level1(parts):
+    mover(parts["Ferry"], 2.2, 1.5)
+    mover(parts["Lift"], 1.0, 3)
+def level2(parts):
+    parts["Block1"]["position"], parts["Block3"]["position"] = parts["Block3"]["position"], parts["Block1"]["position"]
+edit(0, level0)
+edit(1, level1)
+edit(2, level2)
+PY
+    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 3 >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    cat "$work/out.txt"
+    if [ "$status" -ne 0 ] || grep -v ': won in ' "$work/out.txt" >&2; then
+      echo "exit status $status; the levels above were not all won" >&2
+      cat "$work/err.txt" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "unknown test '$what'" >&2
