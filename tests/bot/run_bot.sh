@@ -75,6 +75,14 @@ PY
     grep -q '^arena level 1: lost in ' "$work/out.txt" || { echo "no report line saying arena level 1 was lost" >&2; exit 1; }
     grep -qx 'bot: not won: arena level 1' "$work/err.txt" || { echo "arena level 1 not named on standard error" >&2; exit 1; }
     grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
+    # The folder it played in has a store now: a second run there is refused.
+    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only arena --levels 1 >/dev/null 2>"$work/err2.txt"
+    status=$?
+    if [ "$status" -ne 2 ] || ! grep -q 'is not empty' "$work/err2.txt"; then
+      echo "a data folder with a store in it: expected status 2 and a message, got $status" >&2
+      cat "$work/err2.txt" >&2
+      exit 1
+    fi
     ;;
   moved)
     cp -r "$here/../../assets" "$work/assets" || exit 2

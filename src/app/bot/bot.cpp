@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -376,6 +377,15 @@ int runBot(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
   scenario.seed = cl.seed.value_or(1);
   scenario.frame = options.frameSeconds;
 
+  // The bot's reports number the levels from a first start; a folder with a store in it
+  // would have it play whatever that store holds under those names.
+  if (!cl.dataDir.empty()) {
+    std::error_code ec;
+    if (std::filesystem::exists(cl.dataDir, ec) && !std::filesystem::is_empty(cl.dataDir, ec)) {
+      errors << "bot: the data folder " << cl.dataDir << " is not empty; the bot starts from an empty one\n";
+      return 2;
+    }
+  }
   QuietConsole quiet;
   HeadlessGame game;
   std::string error;
