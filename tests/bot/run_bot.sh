@@ -5,9 +5,9 @@
 #   run_bot.sh GAME unwinnable      a copy of the assets whose first arena level asks for
 #                                   no kills: the bot exits 1 and names that level
 #   run_bot.sh GAME moved           a copy of the assets whose first course levels run their
-#                                   ferries and lift at other speeds and have two blocks
-#                                   swapped: the bot still wins them, as it plays from what
-#                                   it sees and not from a timing
+#                                   ferries and lift at other speeds, two blocks swapped
+#                                   and one on the ground: the bot still wins them, as it
+#                                   plays from what it sees and not from a timing
 set -u
 if [ $# -lt 2 ]; then
   echo "usage: $0 GAME twice|unwinnable [ARGS...]" >&2
@@ -107,6 +107,7 @@ def level1(parts):
     mover(parts["Lift"], 1.0, 3)
 def level2(parts):
     parts["Block1"]["position"], parts["Block3"]["position"] = parts["Block3"]["position"], parts["Block1"]["position"]
+    parts["Block2"]["position"] = [-3.5, 0.28, 13]  # knocked off its stand: on the ground
 edit(0, level0)
 edit(1, level1)
 edit(2, level2)

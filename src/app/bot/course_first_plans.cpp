@@ -184,6 +184,7 @@ class ThreeBlocks : public CoursePlan {
     }
     // All three on their plates: through the gate once it is up, between the plates.
     arms_.release(ctx);
+    carrier_.reset(ctx);
     const std::vector<float> lanes = laneXs(ctx);
     const float lane = lanes.empty() ? 0 : lanes.back();
     auto plate = ctx.senses.position(part("Plate3"));

@@ -80,11 +80,24 @@ void Carrier::begin(const Job& job) {
   rest_.reset();
 }
 
+void Carrier::reset(BotContext& ctx) {
+  look(ctx, false);
+  state_ = State::Fetching;
+}
+
 bool Carrier::carried(Vec3 body, Vec3 block) const {
   // Up at the hands in front of the body, not lying on the ground or a stand it was left on:
   // a block on a stand is as high, so it also has to keep up with the body.
   return rest_ && flatDistance(block, *rest_) > 0.2f && flatDistance(body, block) < kCarriedWithin &&
          block.y > body.y - kCarriedLift && heldFrames_ > 10;
+}
+
+void Carrier::look(BotContext& ctx, bool down) {
+  if (down == lookingDown_) return;
+  // The look height moves a fourteenth of the drag a frame and stops at -1 and 1: a long
+  // drag down ends at -1 from wherever it was, and 21 up from there is the level look.
+  ctx.hands.drag(0, down ? -30.f : 21.f);
+  lookingDown_ = down;
 }
 
 Vec3 Carrier::laneTowards(Vec3 body, Vec3 goal, float ahead) const {
@@ -122,6 +135,8 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
     return state_;
   }
   heldFrames_ = arms.held() ? heldFrames_ + 1 : 0;
+  // The hands reach as low as the look: down for a block on the ground, level otherwise.
+  look(ctx, state_ == State::Fetching && releasedAt_ < 0 && block->y < body.y - 0.3f);
   const float toPlace = flatDistance(*block, job_.place);
   const double now = ctx.senses.time();
 

@@ -72,12 +72,16 @@ class Carrier {
 
   enum class State { Fetching, Carrying, Placed, Lost };
 
+  // A new job; the look stays as it is.
   void begin(const Job& job);
+  // Looks level again (the job done).
+  void reset(BotContext& ctx);
   State step(BotContext& ctx, Vec3 body, Arms& arms);
   State state() const { return state_; }
 
  private:
   bool carried(Vec3 body, Vec3 block) const;
+  void look(BotContext& ctx, bool down);
   // The next point on the way to `goal` that crosses the row only along a lane; `ahead` is
   // how far in front of the body what it carries reaches.
   Vec3 laneTowards(Vec3 body, Vec3 goal, float ahead) const;
@@ -87,6 +91,7 @@ class Carrier {
   double releasedAt_ = -1;
   int heldFrames_ = 0;
   std::optional<Vec3> rest_;
+  bool lookingDown_ = false;
 };
 
 // A course level: the outcome, the warning and the falls are handled here; `play` is
