@@ -193,6 +193,7 @@ bool DesktopShell::open(const std::string& title, int width, int height, std::st
   s.imgui = true;
   std::string fontError;
   if (!s.ui.init(kFont, fontError)) Log::warning(fontError);
+  s.ui.uploadFont();
 
   s.renderer = std::make_unique<Renderer>();
   if (!s.renderer->init(error)) {

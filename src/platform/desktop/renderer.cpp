@@ -21,6 +21,9 @@ namespace rr {
 namespace {
 
 constexpr int kShadowSize = 2048;
+// 16 bits span the sun's 120 m depth range in under 2 mm steps, far finer than the shadow
+// bias, at half the memory of 24 (which a software rasteriser stores in 32).
+constexpr GLenum kShadowFormat = GL_DEPTH_COMPONENT16;
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -163,7 +166,9 @@ bool Renderer::init(std::string& error) {
 
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // A texel until the first frame with something to cast a shadow: screens of buttons and
+  // pictures alone never pay for the full map.
+  glTexImage2D(GL_TEXTURE_2D, 0, kShadowFormat, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -305,8 +310,16 @@ void Renderer::render(Engine& engine, int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // the view flips handedness; closed shapes need no culling
 
+  if (!shadowSized_ && !(items_.empty() && effects_.empty())) {
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowFormat, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    shadowSized_ = true;
+  }
+  const int shadowSize = shadowSized_ ? kShadowSize : 1;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize, shadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);

@@ -51,6 +51,7 @@ class Renderer {
 
   uint32_t litProgram_ = 0, shadowProgram_ = 0;
   uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
+  bool shadowSized_ = false;  // the map has its full size (from the first frame that casts shadows)
   GpuMesh box_, sphere_;
   std::map<std::pair<int, int>, GpuMesh> capsules_;  // keyed by radius and height in mm
   std::map<std::pair<uint32_t, uint32_t>, GpuMesh> meshes_;  // by collider handle

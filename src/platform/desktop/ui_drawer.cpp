@@ -1,6 +1,7 @@
 #include "desktop/ui_drawer.h"
 
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,32 @@ bool UiDrawer::init(const std::string& fontFile, std::string& error) {
   return font_ != nullptr;
 }
 
+// ImGui's OpenGL backend keeps the atlas as RGBA, three of every four bytes white, and its
+// pixels stay in memory besides (some 8 MB for a 64-pixel font). One channel read through a
+// swizzle gives the shaders the same white with alpha.
+void UiDrawer::uploadFont() {
+  ImGui_ImplOpenGL3_CreateDeviceObjects();  // its shaders now, and its own font texture
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+  GLint last = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+  io.Fonts->ClearTexData();
+}
+
 namespace {
 
 // Into `id` when it names a texture already (a changed picture), else into a new one.
@@ -189,6 +216,8 @@ void UiDrawer::drawImage(const Rect& area, const Image& image, Color tint) {
 }
 
 void UiDrawer::release() {
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  fontTexture_ = 0;
   for (auto& [path, t] : textures_)
     if (t.id) glDeleteTextures(1, &t.id);
   textures_.clear();

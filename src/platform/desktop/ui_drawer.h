@@ -26,6 +26,9 @@ class UiDrawer {
  public:
   // After ImGui's context exists: loads the TrueType font.
   bool init(const std::string& fontFile, std::string& error);
+  // Once the OpenGL backend is initialised: the font atlas goes to the GPU with one channel
+  // and its pixels leave memory.
+  void uploadFont();
 
   // Pointer state in window points (y down). Returns true when the UI took a press.
   bool route(Engine& engine, Vec2 pointer, bool down, Vec2 window);
@@ -60,6 +63,7 @@ class UiDrawer {
   void drawTree(class Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place);
 
   ImFont* font_ = nullptr;
+  uint32_t fontTexture_ = 0;
   std::map<std::string, Texture> textures_;
   std::map<std::pair<uint32_t, uint32_t>, PictureTexture> pictures_;  // by the image's handle
   Ref<Button> hovered_;

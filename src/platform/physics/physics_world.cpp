@@ -84,7 +84,12 @@ void fullKey(ColliderState& state, std::vector<float>& out) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
-  m.config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pool holds 4096 contact manifolds (3.6 MB, every page written up
+  // front); the busiest arena, ten enemies round the player, peaks near 1500, and any past
+  // the pool come from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
+  m.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   m.dispatcher = std::make_unique<TriggerDispatcher>(m.config.get(), [](const btCollisionObject* o) {
     const Proxy* p = proxyOf(o);
     return p && p->kind == Proxy::Kind::Trigger;
