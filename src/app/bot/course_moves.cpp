@@ -70,6 +70,8 @@ constexpr float kCarriedWithin = 1.3f;
 constexpr float kCarriedLift = 0.45f;
 // The body stops this far short of a block before it walks into it with the hands out.
 constexpr float kReachFrom = 1.2f;
+// Blocks are taken from their lower-z side: the body faces +z.
+constexpr float kFromZ = -1;
 }  // namespace
 
 void Carrier::begin(const Job& job) {
@@ -146,7 +148,8 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
       ctx.hands.stop();
       return state_;
     }
-    if (toPlace <= job_.within + 0.25f && block->y < body.y - kCarriedLift) {
+    // Out of the hands now: it stays where it came down.
+    if (toPlace <= job_.within + 0.25f) {
       state_ = State::Placed;
       // The hands hold ahead (+z): back off along -z, clear of it.
       const Vec3 back{body.x, body.y, block->z - 1.8f};
@@ -177,10 +180,10 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
   state_ = State::Fetching;
   if (!rest_ || !arms.held()) rest_ = *block;
   // Behind the block on the side to come from, then into it with the hands out.
-  const Vec3 from{block->x, body.y, block->z + job_.approachFromZ * kReachFrom};
+  const Vec3 from{block->x, body.y, block->z + kFromZ * kReachFrom};
   const bool lined = std::fabs(body.x - block->x) < 0.2f &&
-                     (body.z - block->z) * job_.approachFromZ > 0.3f &&
-                     (body.z - block->z) * job_.approachFromZ < kReachFrom + 0.4f;
+                     (body.z - block->z) * kFromZ > 0.3f &&
+                     (body.z - block->z) * kFromZ < kReachFrom + 0.4f;
   if (!lined) {
     // Where it lies before the hands take it: moved off there, it is in the hands.
     rest_ = *block;
@@ -256,6 +259,13 @@ PlanState CoursePlan::step(BotContext& ctx) {
   last_ = body;
   if (see.frozen()) return PlanState::Running;
   jumper_.tick(ctx);
+  // Back at a flag with the hands still out would take hold of whatever is there.
+  if (respawned_) arms_.release(ctx);
+  // Lying down: the body gets up by itself; pushing the stick only rolls it about.
+  if (see.bodyUpright() < 0.5f) {
+    ctx.hands.stop();
+    return PlanState::Running;
+  }
   play(ctx, *body);
   return PlanState::Running;
 }

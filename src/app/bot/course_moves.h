@@ -55,9 +55,10 @@ class Arms {
 };
 
 // Carries one block to a place. Each frame it looks where the block is: lying away from
-// the body, it walks to the block's near side with the hands out and on into it; once the
-// block moves with the body off the ground it walks the lanes to the place and lets go over
-// it, then backs off. `step` says when the block lies on the place.
+// the body, it walks to the block's lower-z side (the body faces +z, along the view of a
+// course level) and on into it with the hands out, looking down for one on the ground; once
+// the block moves with the body it walks the lanes to the place and lets go over it, then
+// backs off. `step` says when the block lies on the place.
 class Carrier {
  public:
   struct Job {
@@ -67,7 +68,6 @@ class Carrier {
     std::vector<float> lanes;     // x of the lanes through a row of obstacles
     float rowZ = 0;               // the row's middle along z
     float rowHalf = 0;            // and its half depth
-    float approachFromZ = -1;     // the side of the block to come from: -1 from lower z
   };
 
   enum class State { Fetching, Carrying, Placed, Lost };
@@ -94,8 +94,9 @@ class Carrier {
   bool lookingDown_ = false;
 };
 
-// A course level: the outcome, the warning and the falls are handled here; `play` is
-// called for every other frame with the body's position.
+// A course level: the outcome, the warning and the falls are handled here (after a fall the
+// hands let go, and while the body lies down nothing is pushed); `play` is called for
+// every other frame with the body's position.
 class CoursePlan : public Plan {
  public:
   // `panelLevel` counts from 1, as the level panel does; the level object is
