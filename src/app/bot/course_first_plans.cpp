@@ -167,7 +167,11 @@ class ThreeBlocks : public CoursePlan {
         break;
       }
     }
-    if (next > 0 && (current_ != next || carrier_.state() == Carrier::State::Lost)) {
+    // The block in hand first: carried, let go and backed off from before the next one.
+    const Carrier::State state = carrier_.state();
+    const bool busy = current_ > 0 && state != Carrier::State::Done && state != Carrier::State::Lost;
+    if (busy && next != current_) next = current_;
+    if (next > 0 && (current_ != next || state == Carrier::State::Lost || state == Carrier::State::Done)) {
       Carrier::Job job;
       job.block = part("Block" + std::to_string(next));
       job.place = *ctx.senses.position(part("Plate" + std::to_string(next)));
@@ -184,7 +188,7 @@ class ThreeBlocks : public CoursePlan {
     }
     // All three on their plates: through the gate once it is up, between the plates.
     arms_.release(ctx);
-    carrier_.reset(ctx);
+    carrier_.lookLevel(ctx);
     const std::vector<float> lanes = laneXs(ctx);
     const float lane = lanes.empty() ? 0 : lanes.back();
     auto plate = ctx.senses.position(part("Plate3"));

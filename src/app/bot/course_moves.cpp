@@ -82,16 +82,16 @@ void Carrier::begin(const Job& job) {
   rest_.reset();
 }
 
-void Carrier::reset(BotContext& ctx) {
-  look(ctx, false);
-  state_ = State::Fetching;
-}
+void Carrier::lookLevel(BotContext& ctx) { look(ctx, false); }
 
 bool Carrier::carried(Vec3 body, Vec3 block) const {
   // Up at the hands in front of the body, not lying on the ground or a stand it was left on:
   // a block on a stand is as high, so it also has to keep up with the body.
-  return rest_ && flatDistance(block, *rest_) > 0.2f && flatDistance(body, block) < kCarriedWithin &&
-         block.y > body.y - kCarriedLift && heldFrames_ > 10;
+  if (heldFrames_ <= 10 || !rest_) return false;
+  // Once in the hands it stays there while they hold on, even set down on something low.
+  if (state_ == State::Carrying) return flatDistance(body, block) < kCarriedWithin + 0.2f;
+  return flatDistance(block, *rest_) > 0.2f && flatDistance(body, block) < kCarriedWithin &&
+         block.y > body.y - kCarriedLift;
 }
 
 void Carrier::look(BotContext& ctx, bool down) {
@@ -148,12 +148,12 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
       ctx.hands.stop();
       return state_;
     }
-    // Out of the hands now: it stays where it came down.
+    // Out of the hands now: it stays where it came down. The hands held it ahead (+z):
+    // back off along -z, clear of it, before anything else.
     if (toPlace <= job_.within + 0.25f) {
-      state_ = State::Placed;
-      // The hands hold ahead (+z): back off along -z, clear of it.
-      const Vec3 back{body.x, body.y, block->z - 1.8f};
-      push(ctx, body, back, 0.3f, 0.6f);
+      state_ = block->z - body.z > 1.5f ? State::Done : State::Placed;
+      if (state_ == State::Placed) push(ctx, body, {body.x, body.y, block->z - 1.8f}, 0.05f, 0.6f);
+      else ctx.hands.stop();
       return state_;
     }
     // It fell off: fetch it again from where it lies.
@@ -163,10 +163,15 @@ Carrier::State Carrier::step(BotContext& ctx, Vec3 body, Arms& arms) {
 
   if (arms.held() && carried(body, *block)) {
     state_ = State::Carrying;
+    // Let go over the place once the body has all but stopped: a block let go on the move
+    // is thrown on and off the place.
     if (toPlace <= job_.within) {
-      arms.release(ctx);
       ctx.hands.stop();
-      releasedAt_ = now;
+      auto v = ctx.senses.bodyVelocity();
+      if (!v || std::hypot(v->x, v->z) < 0.4f) {
+        arms.release(ctx);
+        releasedAt_ = now;
+      }
       return state_;
     }
     // Where the body has to be for the block, held where it is, to be over the place.

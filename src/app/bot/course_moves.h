@@ -58,7 +58,7 @@ class Arms {
 // the body, it walks to the block's lower-z side (the body faces +z, along the view of a
 // course level) and on into it with the hands out, looking down for one on the ground; once
 // the block moves with the body it walks the lanes to the place and lets go over it, then
-// backs off. `step` says when the block lies on the place.
+// backs off. `step` says when the block lies on the place and the body is clear of it.
 class Carrier {
  public:
   struct Job {
@@ -70,12 +70,14 @@ class Carrier {
     float rowHalf = 0;            // and its half depth
   };
 
-  enum class State { Fetching, Carrying, Placed, Lost };
+  // Placed: let go on the place, the body still backing off; Done: clear of it; Lost: the
+  // block is gone from the screen.
+  enum class State { Fetching, Carrying, Placed, Done, Lost };
 
   // A new job; the look stays as it is.
   void begin(const Job& job);
-  // Looks level again (the job done).
-  void reset(BotContext& ctx);
+  // Looks level again (the last job done).
+  void lookLevel(BotContext& ctx);
   State step(BotContext& ctx, Vec3 body, Arms& arms);
   State state() const { return state_; }
 
