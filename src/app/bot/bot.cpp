@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/ads_setup.h"
 #include "app/bot/arena_plan.h"
@@ -37,6 +35,10 @@ std::string fixed(double v, int digits) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
   return buf;
+}
+
+void addNote(LevelTally& tally, const std::string& note) {
+  tally.note += (tally.note.empty() ? "" : ", ") + note;
 }
 
 }  // namespace
@@ -211,15 +213,10 @@ int Bot::run() {
   bool ok = true;
   const int arenaLevels = options_.levels ? std::min(options_.levels, kArenaLevels) : kArenaLevels;
   const int courseLevels = options_.levels ? std::min(options_.levels, kCourseLevels) : kCourseLevels;
+  // From an empty data folder the first press on a mode card opens the tutorial.
   auto tutorialFirst = [&]() -> bool {
     auto scene = enterMode(kArenaCard, {"Tutorial", "Gameplay1", "Gameplay2"});
-    if (!scene) return false;
-    if (*scene != "Tutorial") {
-      // Done before (a kept data folder): back out through the level's pause.
-      ArenaPlan none(0);
-      return leave(none);
-    }
-    return playTutorialIfAsked(*scene);
+    return scene && *scene == "Tutorial" && playTutorialIfAsked(*scene);
   };
   if (!tutorialFirst()) {
     out_ << "tutorial: could not be played through\n";
@@ -248,13 +245,13 @@ int Bot::run() {
           break;
         }
         last = play(plan);
-        if (attempt > 1) last.tally.note += (last.tally.note.empty() ? "" : ", ") + std::string("attempt ") + std::to_string(attempt);
-        bool home = leave(plan);
-        if (last.outcome == LevelReport::Outcome::Won || !home) {
-          if (!home) last.tally.note += (last.tally.note.empty() ? "" : ", ") + std::string("no way back to the menu");
-          if (!home) last.outcome = LevelReport::Outcome::Lost;
-          break;
+        if (attempt > 1) addNote(last.tally, "attempt " + std::to_string(attempt));
+        const bool home = leave(plan);
+        if (!home) {
+          addNote(last.tally, "no way back to the menu");
+          last.outcome = LevelReport::Outcome::Lost;
         }
+        if (last.outcome == LevelReport::Outcome::Won || !home) break;
       }
       report(last);
       if (last.outcome != LevelReport::Outcome::Won) {
@@ -286,7 +283,7 @@ int Bot::run() {
       }
       LevelReport r = play(*plan);
       if (!leave(*plan)) {
-        r.tally.note += (r.tally.note.empty() ? "" : ", ") + std::string("no way back to the menu");
+        addNote(r.tally, "no way back to the menu");
         r.outcome = LevelReport::Outcome::Lost;
       }
       report(r);
@@ -395,7 +392,6 @@ int runBot(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
     return 2;
   }
   std::ofstream file;
-  std::ostringstream discard;
   if (!cl.trace.empty()) {
     file.open(cl.trace, std::ios::binary | std::ios::trunc);
     if (!file) {
