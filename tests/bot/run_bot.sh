@@ -6,8 +6,9 @@
 #                                   no kills: the bot exits 1 and names that level
 #   run_bot.sh GAME moved           a copy of the assets whose first course levels run their
 #                                   ferries and lift at other speeds, two blocks swapped
-#                                   and one on the ground: the bot still wins them, as it
-#                                   plays from what it sees and not from a timing
+#                                   and one on the ground, the crane's button off the
+#                                   middle: the bot still wins them, as it plays from what
+#                                   it sees and not from a timing
 set -u
 if [ $# -lt 2 ]; then
   echo "usage: $0 GAME twice|unwinnable [ARGS...]" >&2
@@ -108,11 +109,14 @@ def level1(parts):
 def level2(parts):
     parts["Block1"]["position"], parts["Block3"]["position"] = parts["Block3"]["position"], parts["Block1"]["position"]
     parts["Block2"]["position"] = [-3.5, 0.28, 13]  # knocked off its stand: on the ground
+def level3(parts):
+    parts["Button"]["position"][0] = 0.8  # the crane's button off the middle of the cliff
 edit(0, level0)
 edit(1, level1)
 edit(2, level2)
+edit(3, level3)
 PY
-    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 3 >"$work/out.txt" 2>"$work/err.txt"
+    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 4 >"$work/out.txt" 2>"$work/err.txt"
     status=$?
     cat "$work/out.txt"
     if [ "$status" -ne 0 ] || grep -v ': won in ' "$work/out.txt" >&2; then

@@ -243,17 +243,19 @@ class Crane : public CoursePlan {
     }
     const bool up = container->max.y >= ledge->max.y - 0.1f;
     const bool down = container->max.y <= quay->max.y + 0.1f;
-    if (body.y > ledge->max.y - 0.3f && body.z > container->max.z) {
-      // The ridge: straight down the middle, where the peaks leave a way.
+    if (body.y > ledge->max.y + 0.3f) {
       arms_.release(ctx);
-      walkTheMiddle(ctx, body, goal->centre().z + 2);
+      if (body.z > container->max.z) {
+        // The ridge: straight down the middle, where the peaks leave a way.
+        walkTheMiddle(ctx, body, goal->centre().z + 2);
+      } else {
+        // Up with the container: off it onto the ledge.
+        push(ctx, body, {0, body.y, ledge->centre().z}, 0.2f);
+      }
       return;
     }
     if (standsOn(body, *container, 0.2f)) {
-      if (up) {
-        arms_.release(ctx);
-        push(ctx, body, {0, body.y, ledge->centre().z}, 0.2f);
-      } else if (down) {
+      if (down) {
         // Up to the cliff with both hands out: they touch the button on its face.
         arms_.hold(ctx);
         push(ctx, body, {button->x, body.y, button->z - 0.6f}, 0.15f, 0.5f);
