@@ -89,6 +89,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   // the pool come from the heap.
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
+  pools.m_customCollisionAlgorithmMaxElementSize = TriggerDispatcher::largestAlgorithm();
   m.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   m.dispatcher = std::make_unique<TriggerDispatcher>(m.config.get(), [](const btCollisionObject* o) {
     const Proxy* p = proxyOf(o);

@@ -1,8 +1,10 @@
 #include "physics/trigger_dispatcher.h"
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btSphereSphereCollisionAlgorithm.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,40 @@ bool whollyInside(const btCollisionShape& shape, const btTransform& pose, const 
 
 enum class Kind { SphereSphere, BoxBox, ConvexConvex };
 
+}  // namespace
+
+class InsideShortcut;
+
+// A trigger's pair with a whole body: Bullet's own compound pair, except in a step where
+// every part of the body lies inside the trigger and already has its child pair. Bullet's
+// pass would then only refresh the pairs' manifolds and find each part inside, so that is
+// all this one does, without walking the two shapes' trees and their bounding boxes.
+class WholeInside : public btCompoundCompoundCollisionAlgorithm {
+ public:
+  WholeInside(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+              const btCollisionObjectWrapper* w1, bool volumeFirst, WholeInside*& adopting, const bool& stepping)
+      : btCompoundCompoundCollisionAlgorithm(ci, w0, w1, false),
+        volumeFirst_(volumeFirst),
+        adopting_(adopting),
+        stepping_(stepping),
+        revision0_(static_cast<const btCompoundShape*>(w0->getCollisionShape())->getUpdateRevision()),
+        revision1_(static_cast<const btCompoundShape*>(w1->getCollisionShape())->getUpdateRevision()) {}
+  ~WholeInside() override;
+
+  void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                        const btDispatcherInfo& info, btManifoldResult* out) override;
+
+  std::vector<InsideShortcut*> children;  // the child pairs made while this one ran
+
+ private:
+  bool allInside(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const;
+
+  bool volumeFirst_;
+  WholeInside*& adopting_;
+  const bool& stepping_;
+  int revision0_, revision1_;
+};
+
 // A child pair with a trigger box or ball in it. It owns the manifold Bullet's algorithm for
 // the pair would have made, made when that one would have made it, and hands it to Bullet's
 // algorithm whenever the pair is not settled by its bounding box.
@@ -48,13 +84,16 @@ class InsideShortcut : public btCollisionAlgorithm {
  public:
   InsideShortcut(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
                  const btCollisionObjectWrapper* w1, Kind kind, btCollisionAlgorithmCreateFunc* create, bool volumeFirst,
-                 std::vector<TriggerDispatcher::ChildPair>& inside, const bool& stepping)
+                 std::vector<TriggerDispatcher::ChildPair>& inside, const bool& stepping, WholeInside* parent)
       : btCollisionAlgorithm(ci),
         kind_(kind),
         create_(create),
         volumeFirst_(volumeFirst),
         inside_(inside),
-        stepping_(stepping) {
+        stepping_(stepping),
+        parent_(parent),
+        pair_{w0->getCollisionObject(), w0->m_index, w1->getCollisionObject(), w1->m_index} {
+    if (parent_) parent_->children.push_back(this);
     const btCollisionObject* o0 = w0->getCollisionObject();
     const btCollisionObject* o1 = w1->getCollisionObject();
     // Bullet's box pair makes its manifold only for objects that may collide; the sphere
@@ -63,6 +102,7 @@ class InsideShortcut : public btCollisionAlgorithm {
   }
 
   ~InsideShortcut() override {
+    if (parent_) std::erase(parent_->children, this);
     if (real_) {
       real_->~btCollisionAlgorithm();
       m_dispatcher->freeCollisionAlgorithm(real_);
@@ -96,6 +136,12 @@ class InsideShortcut : public btCollisionAlgorithm {
     if (manifold_) manifolds.push_back(manifold_);
   }
 
+  // What a pass over the pair does when its part lies inside the trigger.
+  void countInside() {
+    if (manifold_) inside_.push_back(pair_);
+  }
+  void orphan() { parent_ = nullptr; }
+
  private:
   btCollisionAlgorithm* makeReal(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
     btCollisionAlgorithmConstructionInfo ci;
@@ -119,11 +165,67 @@ class InsideShortcut : public btCollisionAlgorithm {
   bool volumeFirst_;
   std::vector<TriggerDispatcher::ChildPair>& inside_;
   const bool& stepping_;
+  WholeInside* parent_;
+  TriggerDispatcher::ChildPair pair_;
   btPersistentManifold* manifold_ = nullptr;
   btCollisionAlgorithm* real_ = nullptr;
 };
 
-}  // namespace
+WholeInside::~WholeInside() {
+  // Bullet's destructor frees the child pairs after this one's members are gone.
+  for (InsideShortcut* child : children) child->orphan();
+}
+
+bool WholeInside::allInside(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const {
+  const auto& c0 = static_cast<const btCompoundShape&>(*w0->getCollisionShape());
+  const auto& c1 = static_cast<const btCompoundShape&>(*w1->getCollisionShape());
+  if (c0.getUpdateRevision() != revision0_ || c1.getUpdateRevision() != revision1_ || !c0.getDynamicAabbTree() ||
+      !c1.getDynamicAabbTree() || gCompoundCompoundChildShapePairCallback)
+    return false;
+  const btCompoundShape& volumes = volumeFirst_ ? c0 : c1;
+  const btCompoundShape& body = volumeFirst_ ? c1 : c0;
+  const btCollisionObjectWrapper* volumeWrap = volumeFirst_ ? w0 : w1;
+  const btCollisionObjectWrapper* bodyWrap = volumeFirst_ ? w1 : w0;
+  if (volumes.getNumChildShapes() != 1 || !isVolume(*volumes.getChildShape(0)) ||
+      static_cast<int>(children.size()) != body.getNumChildShapes())
+    return false;
+  // The poses as Bullet's pass works them out.
+  const btTransform volumeWorld = volumeWrap->getWorldTransform();
+  const btTransform volumePose = volumeWorld * volumes.getChildTransform(0);
+  const btTransform bodyWorld = bodyWrap->getWorldTransform();
+  for (int i = 0; i < body.getNumChildShapes(); ++i) {
+    const btCollisionShape* part = body.getChildShape(i);
+    if (!part || !whollyInside(*part, bodyWorld * body.getChildTransform(i), *volumes.getChildShape(0), volumePose))
+      return false;
+  }
+  return true;
+}
+
+void WholeInside::processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                   const btDispatcherInfo& info, btManifoldResult* out) {
+  if (stepping_ && allInside(w0, w1)) {
+    // Every part overlaps, so every child pair is met and none is made or dropped.
+    btManifoldArray manifolds;
+    for (InsideShortcut* child : children) {
+      child->getAllContactManifolds(manifolds);
+      for (int m = 0; m < manifolds.size(); ++m)
+        if (manifolds[m]->getNumContacts()) {
+          out->setPersistentManifold(manifolds[m]);
+          out->refreshContactPoints();
+          out->setPersistentManifold(nullptr);
+        }
+      manifolds.resize(0);
+    }
+    for (InsideShortcut* child : children) child->countInside();
+    return;
+  }
+  WholeInside* outer = adopting_;
+  adopting_ = this;
+  btCompoundCompoundCollisionAlgorithm::processCollision(w0, w1, info, out);
+  adopting_ = outer;
+  revision0_ = static_cast<const btCompoundShape*>(w0->getCollisionShape())->getUpdateRevision();
+  revision1_ = static_cast<const btCompoundShape*>(w1->getCollisionShape())->getUpdateRevision();
+}
 
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config, bool (*isTrigger)(const btCollisionObject*))
     : btCollisionDispatcher(config), config_(config), isTrigger_(isTrigger) {}
@@ -134,6 +236,21 @@ btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWr
                                                        ebtDispatcherQueryType queryType) {
   const btCollisionShape* s0 = w0->getCollisionShape();
   const btCollisionShape* s1 = w1->getCollisionShape();
+  if (stepping_ && queryType == BT_CONTACT_POINT_ALGORITHMS && !sharedManifold && s0->isCompound() &&
+      s1->isCompound() &&
+      config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE) ==
+          config_->getCollisionAlgorithmCreateFunc(s0->getShapeType(), s1->getShapeType())) {
+    auto oneVolume = [](const btCollisionShape* s) {
+      const auto* c = static_cast<const btCompoundShape*>(s);
+      return c->getNumChildShapes() == 1 && isVolume(*c->getChildShape(0));
+    };
+    const bool first = isTrigger_(w0->getCollisionObject()) && oneVolume(s0);
+    if (first || (isTrigger_(w1->getCollisionObject()) && oneVolume(s1))) {
+      btCollisionAlgorithmConstructionInfo ci;
+      ci.m_dispatcher1 = this;
+      return new (room(sizeof(WholeInside))) WholeInside(ci, w0, w1, first, adopting_, stepping_);
+    }
+  }
   const bool volume0 = isVolume(*s0) && isTrigger_(w0->getCollisionObject());
   const bool volume1 = isVolume(*s1) && isTrigger_(w1->getCollisionObject());
   if (!stepping_ || queryType != BT_CONTACT_POINT_ALGORITHMS || sharedManifold || (!volume0 && !volume1) || !s0->isConvex() ||
@@ -153,8 +270,19 @@ btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWr
     return btCollisionDispatcher::findAlgorithm(w0, w1, sharedManifold, queryType);
   btCollisionAlgorithmConstructionInfo ci;
   ci.m_dispatcher1 = this;
-  return new (allocateCollisionAlgorithm(sizeof(InsideShortcut)))
-      InsideShortcut(ci, w0, w1, kind, create, volume0, inside_, stepping_);
+  return new (room(sizeof(InsideShortcut)))
+      InsideShortcut(ci, w0, w1, kind, create, volume0, inside_, stepping_, adopting_);
+}
+
+void* TriggerDispatcher::room(size_t size) {
+  // Bullet's pool takes anything without a look at its size.
+  if (static_cast<size_t>(config_->getCollisionAlgorithmPool()->getElementSize()) >= size)
+    return allocateCollisionAlgorithm(static_cast<int>(size));
+  return btAlignedAlloc(size, 16);  // freeCollisionAlgorithm tells the two apart
+}
+
+int TriggerDispatcher::largestAlgorithm() {
+  return static_cast<int>(std::max(sizeof(WholeInside), sizeof(InsideShortcut)));
 }
 
 }  // namespace rr

@@ -9,10 +9,13 @@
 // simulation stays the same step for step. Physics sources only.
 #include <btBulletCollisionCommon.h>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 namespace rr {
+
+class WholeInside;
 
 class TriggerDispatcher : public btCollisionDispatcher {
  public:
@@ -34,15 +37,22 @@ class TriggerDispatcher : public btCollisionDispatcher {
   // Child pairs found inside a trigger since the last take, in the order they were met.
   std::vector<ChildPair>& insideTriggers() { return inside_; }
 
+  // The largest algorithm this dispatcher makes: the collision configuration's pool must
+  // hold it.
+  static int largestAlgorithm();
+
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                                       btPersistentManifold* sharedManifold,
                                       ebtDispatcherQueryType queryType) override;
 
  private:
+  void* room(size_t size);
+
   btCollisionConfiguration* config_;
   bool (*isTrigger_)(const btCollisionObject*);
   bool stepping_ = false;
   std::vector<ChildPair> inside_;
+  WholeInside* adopting_ = nullptr;  // the trigger pair whose pass makes child pairs now
 };
 
 }  // namespace rr
