@@ -1,5 +1,6 @@
 #include "app/bot/course_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -184,7 +185,12 @@ Stage carryBlock(const std::string& prefix, int n, float standX, float standZ, f
     return sequence(std::move(list));
   };
   return [=](View& v) {
-    if (!state->run) state->run = make();
+    if (!state->run) {
+      // Already on its plate (the level played again from a flag): left where it is.
+      auto b = seen(v, block);
+      if (b && near(b->x, plateX, 0.6f) && near(b->z, plateZ, 0.6f) && b->y < 0.6f) return true;
+      state->run = make();
+    }
     const bool done = state->run(v);
     if (state->again && state->tries < 3) {
       state->again = false;
@@ -198,16 +204,26 @@ Stage carryBlock(const std::string& prefix, int n, float standX, float standZ, f
 
 // The three blocks to their plates, then through the gate between the plates. Stands at
 // `standZ` (blocks 2, 3 and 1 from left to right), plates at `plateZ` (1, 2, 3).
-Stage blocksAndGate(const std::string& prefix, float standZ, float plateZ, float doorZ) {
-  const std::string leaf = prefix + "Door/Leaf";
+Stage threeBlocks(const std::string& prefix, float standZ, float plateZ) {
   return sequence({
       walkTo(0, standZ - 4, 0.8f, 0.3f),
       // Block 1 the long way, outside the right stand; the others along the lanes.
       carryBlock(prefix, 1, 2.6f, standZ, -2.6f, plateZ, 3.8f, std::nullopt),
       carryBlock(prefix, 3, 0, standZ, 2.6f, plateZ, 1.3f, -1.3f),
       carryBlock(prefix, 2, -2.6f, standZ, 0, plateZ, -1.3f, 1.3f),
+  });
+}
+
+// The gate is up once its leaf has risen above a body's height.
+Test gateUp(const std::string& prefix) {
+  const std::string leaf = prefix + "Door/Leaf";
+  return [=](View& v) { return at(v, leaf).y > 2.6f; };
+}
+
+Stage throughGate(const std::string& prefix, float plateZ, float doorZ) {
+  return sequence({
       walkTo(1.3f, plateZ - 1.5f, 0.8f, 0.2f),
-      waitUntil([=](View& v) { return at(v, leaf).y > 2.6f; }),
+      waitUntil(gateUp(prefix)),
       walkTo(1.3f, doorZ - 1, 0.8f, 0.2f),
       walkTo(0, doorZ + 2.5f, 0.8f, 0.2f),
   });
@@ -274,78 +290,104 @@ Stage crane(const std::string& prefix, float containerZ) {
   });
 }
 
+// A part of a level's play: from where along the course it is played (a flag the body is
+// put back at after a fall starts the first leg at or before it), and when it is found
+// already done then.
+struct Leg {
+  float fromZ;
+  Stage stage;
+  Test done = [](View&) { return false; };
+};
+
+constexpr float kFromStart = -1e9f;
+
 // Level 5: the crate broken for its ball, the ball to the hoop, the enemy into the ram,
 // the peaks.
-std::vector<Stage> ballAndRam(const std::string& p) {
+std::vector<Leg> ballAndRam(const std::string& p) {
   const std::string crate = p + "Crate", ball = "Ball(Clone)", panel = p + "SlideDoor/Panel";
   auto gateOpen = [=](View& v) { return at(v, panel).x > 3.1f; };
   return {
-      // Right of the flag's pole, then into the crate with the hands out: the right one
-      // breaks it.
-      walkTo(-1.4f, 11.8f, 1, 0.3f),
-      walkTo(-2.5f, 12.6f, 0.6f, 0.2f),
-      hands(true),
-      walkUntil(kAhead, 1, [=](View& v) { return !v.ctx.senses.shown(crate) || v.body.z > 14.2f; }),
-      // The ball pops up and comes down in the stand's tray, or straight into the hands.
-      waitUntil([=, rest = settled(ball)](View& v) {
-        const bool still = rest(v);
-        return seen(v, ball) && (still || flatDistance(at(v, ball), v.body) < 0.9f);
-      }),
-      // The hands take it: it comes away with the body.
-      retry(
-          [=] {
-            return sequence({
-                walkToward(ball, 0.3f, [=](View& v) { return flatDistance(at(v, ball), v.body) < 0.6f; }),
-                pause(0.5),
-                walkTo(-2.5f, 13.4f, 0.5f, 0.2f),
-            });
-          },
-          [=](View& v) { return flatDistance(at(v, ball), v.body) < 1.0f; }),
-      // Into the hoop under its rim, at the height the hands hold it.
-      retry(
-          [=] {
-            return sequence({
-                walkTo(2.8f, 17, 0.8f, 0.2f),
-                walkUntil(kAhead, 0.4f, [=](View& v) { return gateOpen(v) || v.body.z > 19.4f; }),
-                pause(1.0),
-            });
-          },
-          gateOpen),
-      hands(false),
+      {kFromStart,
+       sequence({
+           // Right of the flag's pole, then into the crate with the hands out: the right one
+           // breaks it.
+           walkTo(-1.4f, 11.8f, 1, 0.3f),
+           walkTo(-2.5f, 12.6f, 0.6f, 0.2f),
+           hands(true),
+           walkUntil(kAhead, 1, [=](View& v) { return !v.ctx.senses.shown(crate) || v.body.z > 14.2f; }),
+           // The ball pops up and comes down in the stand's tray, or straight into the hands.
+           waitUntil([=, rest = settled(ball)](View& v) {
+             const bool still = rest(v);
+             return seen(v, ball) && (still || flatDistance(at(v, ball), v.body) < 0.9f);
+           }),
+           // The hands take it: it comes away with the body.
+           retry(
+               [=] {
+                 return sequence({
+                     walkToward(ball, 0.3f, [=](View& v) { return flatDistance(at(v, ball), v.body) < 0.6f; }),
+                     pause(0.5),
+                     walkTo(-2.5f, 13.4f, 0.5f, 0.2f),
+                 });
+               },
+               [=](View& v) { return flatDistance(at(v, ball), v.body) < 1.0f; }),
+           // Into the hoop under its rim, at the height the hands hold it.
+           retry(
+               [=] {
+                 return sequence({
+                     walkTo(2.8f, 17, 0.8f, 0.2f),
+                     walkUntil(kAhead, 0.4f, [=](View& v) { return gateOpen(v) || v.body.z > 19.4f; }),
+                     pause(1.0),
+                 });
+               },
+               gateOpen),
+       }),
+       gateOpen},
       // Through the side of the gate the panel left open.
-      walkTo(-1.3f, 21, 0.8f, 0.2f),
-      walkTo(-1.3f, 26.5f, 0.8f, 0.2f),
-      lureIntoRam(p, 31, -1.3f, 23.6f, {"Enemy1"}),
-      crossRam(p, 31, 0),
-      finish(60),
+      {kFromStart, sequence({hands(false), walkTo(-1.3f, 21, 0.8f, 0.2f), walkTo(-1.3f, 26.5f, 0.8f, 0.2f)})},
+      {26, lureIntoRam(p, 31, -1.3f, 23.6f, {"Enemy1"})},
+      {26, crossRam(p, 31, 0)},
+      {36, finish(60)},
   };
 }
 
 // Level 6: the ferry, the three blocks and their gate, two enemies and the ram, the crane
 // and the ridge.
-std::vector<Stage> everything(const std::string& p) {
+std::vector<Leg> everything(const std::string& p) {
   return {
-      ferry(p + "Ferry", 12.05f, 31.95f, 9.0f, 12.3f),
-      blocksAndGate(p, 40, 47, 51),
-      lureIntoRam(p, 58, 0, 50.2f, {"Enemy1", "Enemy2"}),
-      crossRam(p, 58, 0.5f),
-      crane(p, 72.5f),
-      finish(100),
+      {kFromStart, ferry(p + "Ferry", 12.05f, 31.95f, 9.0f, 12.3f)},
+      {33, threeBlocks(p, 40, 47), gateUp(p)},
+      {33, throughGate(p, 47, 51)},
+      {52, lureIntoRam(p, 58, 0, 50.2f, {"Enemy1", "Enemy2"})},
+      {52, crossRam(p, 58, 0.5f)},
+      {61, crane(p, 72.5f)},
+      {76, finish(100)},
   };
 }
 
 class StagedCoursePlan : public CoursePlan {
  public:
-  using Make = std::vector<Stage> (*)(const std::string& prefix);
+  using Make = std::vector<Leg> (*)(const std::string& prefix);
   StagedCoursePlan(int panelLevel, Make make, std::vector<std::string> enemies, double limit)
       : CoursePlan(panelLevel), make_(make), enemies_(std::move(enemies)), limit_(limit) {}
   double timeLimit() const override { return limit_; }
 
  protected:
   void begin(BotContext&) override {
-    stages_ = make_(part(""));
+    legs_ = make_(part(""));
     next_ = 0;
     enemySeen_.assign(enemies_.size(), false);
+  }
+
+  // Put back at a flag: the legs are made afresh and played from the flag's one on,
+  // past those found done.
+  void rejoin(View& view) {
+    legs_ = make_(part(""));
+    float from = kFromStart;
+    for (const Leg& l : legs_)
+      if (l.fromZ <= view.body.z + 0.5f) from = std::max(from, l.fromZ);
+    next_ = 0;
+    while (next_ < legs_.size() && legs_[next_].fromZ < from) ++next_;
+    while (next_ < legs_.size() && legs_[next_].done(view)) ++next_;
   }
 
   void play(BotContext& ctx, Vec3 body) override {
@@ -359,16 +401,17 @@ class StagedCoursePlan : public CoursePlan {
       }
     }
     View view{ctx, body, ctx.senses.time(), arms_, jumper_};
-    while (next_ < stages_.size() && stages_[next_](view)) ++next_;
+    if (respawned()) rejoin(view);
+    while (next_ < legs_.size() && legs_[next_].stage(view)) ++next_;
     // All done and no win yet: the walk onto the podium is on.
-    if (next_ >= stages_.size()) ctx.hands.stop();
+    if (next_ >= legs_.size()) ctx.hands.stop();
   }
 
  private:
   Make make_;
   std::vector<std::string> enemies_;
   double limit_;
-  std::vector<Stage> stages_;
+  std::vector<Leg> legs_;
   size_t next_ = 0;
   std::vector<bool> enemySeen_;
 };
