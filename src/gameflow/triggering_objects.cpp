@@ -6,6 +6,7 @@
 #include "gameflow/global_values.h"
 #include "physics/collider.h"
 #include "scene/reflection.h"
+#include "scene/resources.h"
 #include "store/store.h"
 
 namespace rr {
@@ -28,6 +29,13 @@ void TriggeringObjects::onTriggerEnter(Collider& other) {
   store.setInt(GlobalValues::levelKey(keys::LevelCompleted, r), 1);
   store.setInt(keys::LevelNumber, r + 1);
   store.setInt(GlobalValues::levelKey(keys::LevelUnlock, r + 1), 1);
+  // Past the wrap the record index sends progress back to level 1, which alone would leave
+  // every later level locked on the panel for good: open the level after this one too.
+  if (game->levelNumber >= kWrapLevel) {
+    const int next = game->levelNumber + 1;
+    if (Resources::loadPrefab("levels/" + std::to_string(next)))
+      store.setInt(GlobalValues::levelKey(keys::LevelUnlock, next), 1);
+  }
   game->GameWin();
   object().setActive(false);
 }

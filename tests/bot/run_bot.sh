@@ -4,6 +4,8 @@
 #                                   same trace byte for byte
 #   run_bot.sh GAME unwinnable      a copy of the assets whose first arena level asks for
 #                                   no kills: the bot exits 1 and names that level
+#   run_bot.sh GAME nofinish        a copy of the assets whose first course level has no
+#                                   finish: the bot exits 1 and names that level
 #   run_bot.sh GAME moved           a copy of the assets whose first course levels run their
 #                                   ferries and lift at other speeds, two blocks swapped
 #                                   and one on the ground, the crane's button off the
@@ -84,6 +86,37 @@ PY
       cat "$work/err2.txt" >&2
       exit 1
     fi
+    ;;
+  nofinish)
+    cp -r "$here/../../assets" "$work/assets" || exit 2
+    python3 - "$work/assets/levels/0.json" <<'PY' || exit 2
+import json, sys
+path = sys.argv[1]
+level = json.load(open(path))
+def strip(objects):
+    kept = []
+    for o in objects:
+        if any(c.get("type") == "TriggeringObjects" for c in o.get("components", [])):
+            continue
+        o["children"] = strip(o.get("children", []))
+        kept.append(o)
+    return kept
+before = json.dumps(level)
+level["objects"] = strip(level["objects"])
+if json.dumps(level) == before:
+    sys.exit("level 0 has no finish to remove")
+json.dump(level, open(path, "w"), indent=1)
+PY
+    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 1 >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    cat "$work/out.txt"
+    cat "$work/err.txt" >&2
+    if [ "$status" -ne 1 ]; then
+      echo "expected exit status 1, got $status" >&2
+      exit 1
+    fi
+    grep -q '^course level 1: lost in ' "$work/out.txt" || { echo "no report line saying course level 1 was lost" >&2; exit 1; }
+    grep -qx 'bot: not won: course level 1' "$work/err.txt" || { echo "course level 1 not named on standard error" >&2; exit 1; }
     ;;
   moved)
     cp -r "$here/../../assets" "$work/assets" || exit 2

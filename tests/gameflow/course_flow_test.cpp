@@ -189,6 +189,9 @@ TEST_F(CourseFlowTest, FinishingFromLevelFourOnStoresTheWinAsLevelZeros) {
     EXPECT_EQ(prefs("LevelNumber"), c.next);
     EXPECT_EQ(prefs("LevelUnlock" + std::to_string(c.next)), 1);
     EXPECT_EQ(prefs("trigger" + std::to_string(c.completed)), -1) << "no level object, so no warning zone";
+    if (c.level >= 4) {  // the level after it is opened only where it exists (the shipped course's fifth opens its sixth)
+      EXPECT_EQ(prefs("LevelUnlock" + std::to_string(c.level + 1)), -1);
+    }
     EXPECT_TRUE(sent("M_1_L_" + std::to_string(c.level + 1) + "_Win"));
     Store::active().setInt("LevelCompleted" + std::to_string(c.completed), -1);
   }
