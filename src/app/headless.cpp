@@ -6,9 +6,7 @@
 
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
-#include "app/ads_setup.h"
 #include "app/scenario_hooks.h"
-#include "app/services_setup.h"
 #include "physics/rigid_body.h"
 #include "scene/asset_ref.h"
 #include "scene/project.h"
@@ -224,30 +222,8 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
     errors << error << "\n";
     return 2;
   }
-  // Declared after the game so the services go before the engine does.
-  ServicesOptions services;
-  services.dataPath = dataDir;
-  services.assetsDir = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
-  services.remoteConfig = cl.remoteConfig;
-  services.deterministic = true;
-  ServicesSetup servicesSetup(game.engine(), services);
-  AdsOptions adsOptions;
-  adsOptions.assetsDir = services.assetsDir;
-  adsOptions.dataPath = dataDir;
-  adsOptions.deterministic = true;
-  adsOptions.resultQueue = &servicesSetup.queue();
-  AdsSetup adsSetup(game.engine(), adsOptions);
-  // `.velocity` in scenarios reads and writes the object's own rigid body.
-  ScenarioHooks::setVelocityAccess(
-      [](Object& o) -> std::optional<Vec3> {
-        if (auto* body = o.getComponent<RigidBody>()) return body->velocity();
-        return std::nullopt;
-      },
-      [](Object& o, Vec3 v) {
-        auto* body = o.getComponent<RigidBody>();
-        if (body) body->setVelocity(v);
-        return body != nullptr;
-      });
+  HeadlessServices outside(game.engine(), dataDir, cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir,
+                           cl.remoteConfig);
 
   int status = runner.run();
   if (!game.finishAudio(error)) {
@@ -264,5 +240,40 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
 }
 
 int runHeadless(const CommandLine& cl) { return runHeadless(cl, std::cout, std::cerr); }
+
+
+ServicesOptions HeadlessServices::servicesOptions(const std::string& dataDir, const std::string& assetsDir,
+                                                  const std::string& remoteConfig) {
+  ServicesOptions o;
+  o.dataPath = dataDir;
+  o.assetsDir = assetsDir;
+  o.remoteConfig = remoteConfig;
+  o.deterministic = true;
+  return o;
+}
+
+AdsOptions HeadlessServices::adsOptions(const std::string& dataDir, const std::string& assetsDir) {
+  AdsOptions o;
+  o.assetsDir = assetsDir;
+  o.dataPath = dataDir;
+  o.deterministic = true;
+  o.resultQueue = &services_.queue();
+  return o;
+}
+
+HeadlessServices::HeadlessServices(Engine& engine, const std::string& dataDir, const std::string& assetsDir,
+                                   const std::string& remoteConfig)
+    : services_(engine, servicesOptions(dataDir, assetsDir, remoteConfig)), ads_(engine, adsOptions(dataDir, assetsDir)) {
+  ScenarioHooks::setVelocityAccess(
+      [](Object& o) -> std::optional<Vec3> {
+        if (auto* body = o.getComponent<RigidBody>()) return body->velocity();
+        return std::nullopt;
+      },
+      [](Object& o, Vec3 v) {
+        auto* body = o.getComponent<RigidBody>();
+        if (body) body->setVelocity(v);
+        return body != nullptr;
+      });
+}
 
 }  // namespace rr

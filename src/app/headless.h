@@ -8,7 +8,9 @@
 #include <string>
 
 #include "animation/animation_system.h"
+#include "app/ads_setup.h"
 #include "app/command_line.h"
+#include "app/services_setup.h"
 #include "audio/audio.h"
 #include "audio/wav_file.h"
 #include "core/engine.h"
@@ -69,6 +71,25 @@ class HeadlessGame {
   RecordingLauncher launcher_;
   std::optional<std::string> previousAssetsRoot_;
   std::optional<Project> previousProject_;
+};
+
+// What a headless run has beside the game: the services and the simulated ad networks, both
+// moving with the engine, and `.velocity` of scenarios reading and writing an object's own
+// rigid body. Declare it after the game, so the services go before the engine does.
+class HeadlessServices {
+ public:
+  HeadlessServices(Engine& engine, const std::string& dataDir, const std::string& assetsDir,
+                   const std::string& remoteConfig);
+  HeadlessServices(const HeadlessServices&) = delete;
+  HeadlessServices& operator=(const HeadlessServices&) = delete;
+
+ private:
+  static ServicesOptions servicesOptions(const std::string& dataDir, const std::string& assetsDir,
+                                         const std::string& remoteConfig);
+  AdsOptions adsOptions(const std::string& dataDir, const std::string& assetsDir);
+
+  ServicesSetup services_;
+  AdsSetup ads_;
 };
 
 // The assets folder a run uses when none is given: the source tree's.

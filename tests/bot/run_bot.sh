@@ -23,6 +23,23 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/rr-bot.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
 
+# Plays a changed copy of the assets with ARGS and checks that the bot loses LEVEL (e.g.
+# "arena level 1"): exit status 1, the report line and its name on standard error.
+expect_lost() {
+  local level=$1
+  shift
+  "$game" bot --assets "$work/assets" --data-dir "$work/data" "$@" >"$work/out.txt" 2>"$work/err.txt"
+  local status=$?
+  cat "$work/out.txt"
+  cat "$work/err.txt" >&2
+  if [ "$status" -ne 1 ]; then
+    echo "expected exit status 1, got $status" >&2
+    exit 1
+  fi
+  grep -q "^$level: lost in " "$work/out.txt" || { echo "no report line saying $level was lost" >&2; exit 1; }
+  grep -qx "bot: not won: $level" "$work/err.txt" || { echo "$level not named on standard error" >&2; exit 1; }
+}
+
 case $what in
   twice)
     for run in 1 2; do
@@ -67,16 +84,7 @@ levels = handler(scene["objects"])["fields"]["levels"]
 levels[0]["maxEnemies"] = 0  # no kill count ever equals 0: the level cannot be won
 json.dump(scene, open(path, "w"), indent=1)
 PY
-    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only arena --levels 1 >"$work/out.txt" 2>"$work/err.txt"
-    status=$?
-    cat "$work/out.txt"
-    cat "$work/err.txt" >&2
-    if [ "$status" -ne 1 ]; then
-      echo "expected exit status 1, got $status" >&2
-      exit 1
-    fi
-    grep -q '^arena level 1: lost in ' "$work/out.txt" || { echo "no report line saying arena level 1 was lost" >&2; exit 1; }
-    grep -qx 'bot: not won: arena level 1' "$work/err.txt" || { echo "arena level 1 not named on standard error" >&2; exit 1; }
+    expect_lost "arena level 1" --only arena --levels 1
     grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
     # The folder it played in has a store now: a second run there is refused.
     "$game" bot --assets "$work/assets" --data-dir "$work/data" --only arena --levels 1 >/dev/null 2>"$work/err2.txt"
@@ -107,16 +115,7 @@ if json.dumps(level) == before:
     sys.exit("level 0 has no finish to remove")
 json.dump(level, open(path, "w"), indent=1)
 PY
-    "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 1 >"$work/out.txt" 2>"$work/err.txt"
-    status=$?
-    cat "$work/out.txt"
-    cat "$work/err.txt" >&2
-    if [ "$status" -ne 1 ]; then
-      echo "expected exit status 1, got $status" >&2
-      exit 1
-    fi
-    grep -q '^course level 1: lost in ' "$work/out.txt" || { echo "no report line saying course level 1 was lost" >&2; exit 1; }
-    grep -qx 'bot: not won: course level 1' "$work/err.txt" || { echo "course level 1 not named on standard error" >&2; exit 1; }
+    expect_lost "course level 1" --only course --levels 1
     ;;
   moved)
     cp -r "$here/../../assets" "$work/assets" || exit 2

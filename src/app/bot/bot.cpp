@@ -6,18 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ads_setup.h"
 #include "app/bot/arena_plan.h"
 #include "app/bot/course_plan.h"
 #include "app/bot/menu_plans.h"
 #include "app/headless.h"
 #include "app/scenario.h"
-#include "app/scenario_hooks.h"
 #include "app/scenario_runner.h"
-#include "app/services_setup.h"
 #include "core/engine.h"
 #include "input/scripted_input.h"
-#include "physics/rigid_body.h"
 
 namespace rr {
 
@@ -413,28 +409,7 @@ int runBot(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
     errors << error << "\n";
     return 2;
   }
-  ServicesOptions services;
-  services.dataPath = cl.dataDir;
-  services.assetsDir = assets;
-  services.remoteConfig = cl.remoteConfig;
-  services.deterministic = true;
-  ServicesSetup servicesSetup(game.engine(), services);
-  AdsOptions adsOptions;
-  adsOptions.assetsDir = assets;
-  adsOptions.dataPath = cl.dataDir;
-  adsOptions.deterministic = true;
-  adsOptions.resultQueue = &servicesSetup.queue();
-  AdsSetup adsSetup(game.engine(), adsOptions);
-  ScenarioHooks::setVelocityAccess(
-      [](Object& o) -> std::optional<Vec3> {
-        if (auto* body = o.getComponent<RigidBody>()) return body->velocity();
-        return std::nullopt;
-      },
-      [](Object& o, Vec3 v) {
-        auto* body = o.getComponent<RigidBody>();
-        if (body) body->setVelocity(v);
-        return body != nullptr;
-      });
+  HeadlessServices outside(game.engine(), cl.dataDir, assets, cl.remoteConfig);
 
   if (!runner.open()) {
     errors << "bot: the start scene did not load\n";
