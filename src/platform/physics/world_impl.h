@@ -3,6 +3,7 @@
 // Physics sources only.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -112,6 +113,34 @@ struct PairInfo {
   std::vector<float> separations;
 };
 
+// States by creation serial, kept as a sorted array: every pass walks them all, several
+// times a frame (each query re-checks them), and a tree walk costs more than the checks.
+// Serials only grow, so adding appends.
+template <class T>
+class BySerial {
+ public:
+  using Entry = std::pair<uint64_t, std::unique_ptr<T>>;
+  auto begin() { return entries_.begin(); }
+  auto end() { return entries_.end(); }
+  bool empty() const { return entries_.empty(); }
+  void emplace(uint64_t serial, std::unique_ptr<T> state) {
+    auto at = entries_.end();
+    if (!entries_.empty() && entries_.back().first >= serial) at = lowerBound(serial);
+    entries_.emplace(at, serial, std::move(state));
+  }
+  void erase(uint64_t serial) {
+    auto at = lowerBound(serial);
+    if (at != entries_.end() && at->first == serial) entries_.erase(at);
+  }
+
+ private:
+  typename std::vector<Entry>::iterator lowerBound(uint64_t serial) {
+    return std::lower_bound(entries_.begin(), entries_.end(), serial,
+                            [](const Entry& e, uint64_t s) { return e.first < s; });
+  }
+  std::vector<Entry> entries_;
+};
+
 struct PhysicsWorld::Impl {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<TriggerDispatcher> dispatcher;
@@ -124,9 +153,9 @@ struct PhysicsWorld::Impl {
 
   uint64_t nextSerial = 1;
   // By creation serial, so every pass runs in the same order in every run.
-  std::map<uint64_t, std::unique_ptr<BodyState>> bodies;
-  std::map<uint64_t, std::unique_ptr<ColliderState>> colliders;
-  std::map<uint64_t, std::unique_ptr<JointState>> joints;
+  BySerial<BodyState> bodies;
+  BySerial<ColliderState> colliders;
+  BySerial<JointState> joints;
   bool structureDirty = true;
   // What the poses in Bullet were last synced against; valid only while nothing was rebuilt.
   bool posesSynced = false;
