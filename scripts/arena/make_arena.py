@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from arena_kit import (DIM, GOLD, INK, REF_H, REF_W, WHITE, asset, bind, button, comp, fullscreen,  # noqa: E402
                        image, label, obj, rect, ref, text, ui, write_animation, write_prefab, write_scene)
+from screens import play_sound_manager  # noqa: E402
 
 MIXER = "audio/GameMixer.json"
 SOUNDS = "audio/sounds/"
@@ -267,27 +268,7 @@ def enemy(i, pos, facing):
 
 
 def sound_manager():
-    def source(name, cid, clip=None):
-        return obj(name, [comp("AudioSource", cid, clip=clip, output=MIXER, outputGroup="Sound")])
-    pools = {
-        "playerDamageClips": [asset(SOUNDS + "player_pain_%d.json" % i) for i in (1, 2, 3)],
-        "enemyDamageClips": [asset(SOUNDS + "enemy_pain_%d.json" % i) for i in (1, 2)],
-        "enemyChasingClips": [asset(SOUNDS + "enemy_chase_%d.json" % i) for i in (1, 2, 3)],
-    }
-    return obj("SoundManager", [
-        comp("AudioSource", "uiSource", output=MIXER, outputGroup="Sound"),
-        comp("SoundManager", playerDamageAS=ref("playerDamageAS"), enemyDamageAS=ref("enemyDamageAS"),
-             enemyChaseAS=ref("enemyChaseAS"), playbtnClick=asset(SOUNDS + "click.json"),
-             btnClick=asset(SOUNDS + "play_click.json"), winAudioSource=ref("winAS"), failAudioSource=ref("failAS"),
-             punchSound=ref("punchAS"), startSoundSource=ref("starAS"), confettiSoundSource=ref("confettiAS"),
-             okButnSource=ref("okAS"), **pools),
-    ], [
-        source("PlayerDamage", "playerDamageAS"), source("EnemyDamage", "enemyDamageAS"),
-        source("EnemyChase", "enemyChaseAS"), source("Win", "winAS", asset(SOUNDS + "win_jingle.json")),
-        source("Fail", "failAS", asset(SOUNDS + "fail_jingle.json")), source("Punch", "punchAS", asset(SOUNDS + "punch.json")),
-        source("Star", "starAS", asset(SOUNDS + "star.json")), source("Confetti", "confettiAS", asset(SOUNDS + "confetti.json")),
-        source("Ok", "okAS", asset(SOUNDS + "ok_click.json")), source("Impacts", "impactSource"),
-    ])
+    return play_sound_manager(impacts=True)
 
 
 # ---------------------------------------------------------------- the in-game screen

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import (DIM, WHITE, Buttons, asset, bind, check_ids, comp, fullscreen, image, label, obj,  # noqa: E402
                        rect, ref, text, ui, write_asset, write_prefab, write_scene)
-from screens import canvas, home_loading_screen  # noqa: E402
+from screens import canvas, home_loading_screen, play_sound_manager  # noqa: E402
 import course_parts as cp  # noqa: E402
 from course_parts import HIP_HEIGHT, box, pad  # noqa: E402
 
@@ -186,28 +186,7 @@ B = Buttons(sounds_source="uiSource", pop_clip=SOUNDS + "click.json")
 
 def sound_manager():
     """Every sound the course plays, each on its own source on the mixer's Sound group."""
-    def source(name, cid, clip=None):
-        return obj(name, [comp("AudioSource", cid, clip=clip and asset(SOUNDS + clip), output=MIXER,
-                               outputGroup="Sound")])
-    pools = {
-        "playerDamageClips": [asset(SOUNDS + "player_pain_%d.json" % i) for i in (1, 2, 3)],
-        "enemyDamageClips": [asset(SOUNDS + "enemy_pain_%d.json" % i) for i in (1, 2)],
-        "enemyChasingClips": [asset(SOUNDS + "enemy_chase_%d.json" % i) for i in (1, 2, 3)],
-    }
-    return obj("SoundManager", [
-        comp("AudioSource", "uiSource", output=MIXER, outputGroup="Sound"),
-        comp("SoundManager", playerDamageAS=ref("playerDamageAS"), enemyDamageAS=ref("enemyDamageAS"),
-             enemyChaseAS=ref("enemyChaseAS"), playbtnClick=asset(SOUNDS + "click.json"),
-             btnClick=asset(SOUNDS + "play_click.json"), winAudioSource=ref("winAS"), failAudioSource=ref("failAS"),
-             punchSound=ref("punchAS"), startSoundSource=ref("starAS"), confettiSoundSource=ref("confettiAS"),
-             okButnSource=ref("okAS"), **pools),
-    ], [
-        source("PlayerDamage", "playerDamageAS"), source("EnemyDamage", "enemyDamageAS"),
-        source("EnemyChase", "enemyChaseAS"), source("Win", "winAS", "win_jingle.json"),
-        source("Fail", "failAS", "fail_jingle.json"), source("Punch", "punchAS", "punch.json"),
-        source("Star", "starAS", "star.json"), source("Confetti", "confettiAS", "confetti.json"),
-        source("Ok", "okAS", "ok_click.json"),
-    ], oid="SoundManagerObject")
+    return play_sound_manager(oid="SoundManagerObject")
 
 
 def course(operation, arg=None):

@@ -38,6 +38,38 @@ def sound_manager():
     ], oid="SoundManagerObject")
 
 
+def play_sound_manager(impacts=False, oid=None):
+    """The sounds of a play scene (hits, cries, jingles, effects), each on its own source on
+    the mixer's Sound group; `impacts` adds the source the level geometry's hits play on."""
+    sounds = "audio/sounds/"
+
+    def source(name, cid, clip=None):
+        return obj(name, [comp("AudioSource", cid, clip=clip and asset(sounds + clip), output=MIXER,
+                               outputGroup="Sound")])
+    pools = {
+        "playerDamageClips": [asset(sounds + "player_pain_%d.json" % i) for i in (1, 2, 3)],
+        "enemyDamageClips": [asset(sounds + "enemy_pain_%d.json" % i) for i in (1, 2)],
+        "enemyChasingClips": [asset(sounds + "enemy_chase_%d.json" % i) for i in (1, 2, 3)],
+    }
+    sources = [
+        source("PlayerDamage", "playerDamageAS"), source("EnemyDamage", "enemyDamageAS"),
+        source("EnemyChase", "enemyChaseAS"), source("Win", "winAS", "win_jingle.json"),
+        source("Fail", "failAS", "fail_jingle.json"), source("Punch", "punchAS", "punch.json"),
+        source("Star", "starAS", "star.json"), source("Confetti", "confettiAS", "confetti.json"),
+        source("Ok", "okAS", "ok_click.json"),
+    ]
+    if impacts:
+        sources.append(source("Impacts", "impactSource"))
+    return obj("SoundManager", [
+        comp("AudioSource", "uiSource", output=MIXER, outputGroup="Sound"),
+        comp("SoundManager", playerDamageAS=ref("playerDamageAS"), enemyDamageAS=ref("enemyDamageAS"),
+             enemyChaseAS=ref("enemyChaseAS"), playbtnClick=asset(sounds + "click.json"),
+             btnClick=asset(sounds + "play_click.json"), winAudioSource=ref("winAS"), failAudioSource=ref("failAS"),
+             punchSound=ref("punchAS"), startSoundSource=ref("starAS"), confettiSoundSource=ref("confettiAS"),
+             okButnSource=ref("okAS"), **pools),
+    ], sources, oid=oid)
+
+
 def loading_bar(name, fill_id, pos=(0, 0), width=900, height=60):
     return ui(name, rect(pos, (width, height)), image("bar_back", raycast=False), children=[
         ui(name + "Fill", rect(stretch=True, inset=4), image("bar_fill", fill="Horizontal", amount=0, raycast=False,
