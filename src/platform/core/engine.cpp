@@ -319,6 +319,7 @@ void Engine::detach(Object& object) {
   if (object.parent_) {
     eraseOne(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    Transform::posesMoved();
   } else {
     eraseOne(object.scene_->roots_, &object);
   }
@@ -330,6 +331,7 @@ void Engine::freeObject(Object& object) {
     Object* child = object.children_.back();
     object.children_.pop_back();
     child->parent_ = nullptr;
+    Transform::posesMoved();
     freeObject(*child);
   }
   for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->objectDestroyed(object);

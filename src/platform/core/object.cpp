@@ -57,6 +57,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
   }
   parent_ = parent;
   transform_.writtenAt_ = ++Transform::writesEverywhere_;
+  Transform::posesMoved();
   ++Transform::scaleWritesEverywhere_;
   Scene* newScene = parent ? parent->scene_ : scene_;
   if (parent)

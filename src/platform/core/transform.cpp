@@ -6,26 +6,22 @@
 
 namespace rr {
 
-namespace {
-
-struct WorldPose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
-
 // Folded down from the root in one pass up the chain: asking the parent for its position,
 // rotation and scale one after the other would ask its parent three times, and so on up,
 // which deep limbs paid for on every query. The same products in the same order.
-WorldPose worldPose(const Transform& t) {
-  const Transform* p = t.parent();
-  if (!p) return {t.localPosition(), t.localRotation(), t.localScale()};
-  const WorldPose w = worldPose(*p);
-  return {w.position + w.rotation * scale(w.scale, t.localPosition()), w.rotation * t.localRotation(),
-          scale(w.scale, t.localScale())};
+const Transform::WorldPose& Transform::world() const {
+  if (worldAt_ == poseEpoch_) return world_;
+  const Transform* p = parent();
+  if (!p) {
+    world_ = {localPosition_, localRotation_, localScale_};
+  } else {
+    const WorldPose& w = p->world();
+    world_ = {w.position + w.rotation * scale(w.scale, localPosition_), w.rotation * localRotation_,
+              scale(w.scale, localScale_)};
+  }
+  worldAt_ = poseEpoch_;
+  return world_;
 }
-
-}  // namespace
 
 Transform* Transform::parent() const {
   Object* p = owner_->parent();
@@ -36,18 +32,21 @@ void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++version_;
   writtenAt_ = ++writesEverywhere_;
+  ++poseEpoch_;
 }
 
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = q.normalized();
   ++version_;
   writtenAt_ = ++writesEverywhere_;
+  ++poseEpoch_;
 }
 
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++version_;
   writtenAt_ = ++writesEverywhere_;
+  ++poseEpoch_;
   ++scaleWritesEverywhere_;
 }
 
@@ -57,30 +56,21 @@ uint64_t Transform::chainWrittenAt() const {
   return latest;
 }
 
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
-}
+Vec3 Transform::position() const { return world().position; }
 
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
-}
+Quat Transform::rotation() const { return world().rotation; }
 
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? scale(p->lossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return world().scale; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  const WorldPose w = worldPose(*this);
+  const WorldPose& w = world();
   return w.position + w.rotation * scale(w.scale, local);
 }
 
-Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  const WorldPose w = worldPose(*this);
+Vec3 Transform::inverseTransformPoint(Vec3 point) const {
+  const WorldPose& w = world();
   Vec3 s = w.scale;
-  Vec3 v = w.rotation.inverse() * (world - w.position);
+  Vec3 v = w.rotation.inverse() * (point - w.position);
   auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

@@ -56,8 +56,18 @@ class Transform {
   uint64_t writtenAt() const { return writtenAt_; }  // this transform's own
   // The same for scales and changes of parent alone.
   static uint64_t scaleWritesEverywhere() { return scaleWritesEverywhere_; }
+  // Forgets every remembered world pose: called when an object is linked to another parent
+  // or unlinked from one outside setParent.
+  static void posesMoved() { ++poseEpoch_; }
 
  private:
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  const WorldPose& world() const;
+
   Object* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
@@ -66,6 +76,11 @@ class Transform {
   uint64_t writtenAt_ = 0;
   static inline uint64_t writesEverywhere_ = 0;
   static inline uint64_t scaleWritesEverywhere_ = 0;
+  // World poses are asked for far more often than anything is written (every query syncs
+  // every limb): each transform keeps its last one until any transform is written.
+  mutable WorldPose world_{};
+  mutable uint64_t worldAt_ = ~uint64_t(0);
+  static inline uint64_t poseEpoch_ = 0;
   friend class Object;
 };
 
