@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/engine.h"
 
@@ -181,6 +184,46 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPoseOnReparent) {
   EXPECT_EQ(b->path(), "A/B");
   EXPECT_EQ(a->find("B"), b);
   EXPECT_EQ(engine.scenes().activeScene()->find("A/B"), b);
+}
+
+// World poses are remembered between reads: each write above a limb, and each change of
+// parent, must show in the limb's next read, as if worked out afresh.
+TEST_F(LifecycleTest, WorldPoseFollowsEveryWriteAboveIt) {
+  Object* root = Object::create("Root");
+  Object* mid = Object::create("Mid", root);
+  Object* leaf = Object::create("Leaf", mid);
+  Object* other = Object::create("Other");
+  other->transform().setPosition({0, 5, 0});
+  leaf->transform().setLocalPosition({0, 0, 1});
+  auto fresh = [&] {  // the chain folded by hand from the root
+    Vec3 p = leaf->transform().localPosition();
+    Quat q = leaf->transform().localRotation();
+    Vec3 s = leaf->transform().localScale();
+    for (Object* o = leaf->parent(); o; o = o->parent()) {
+      const Transform& t = o->transform();
+      p = t.localPosition() + t.localRotation() * scale(t.localScale(), p);
+      q = t.localRotation() * q;
+      s = scale(t.localScale(), s);
+    }
+    return std::make_tuple(p, q, s);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"root moved", [&] { root->transform().setPosition({1, 2, 3}); }},
+      {"root turned", [&] { root->transform().setRotation(Quat::euler(0, 90, 0)); }},
+      {"root scaled", [&] { root->transform().setLocalScale({2, 2, 2}); }},
+      {"mid moved", [&] { mid->transform().setLocalPosition({0, 1, 0}); }},
+      {"mid under another parent", [&] { mid->setParent(other, false); }},
+      {"mid back, keeping its world pose", [&] { mid->setParent(root, true); }},
+  };
+  for (const auto& [what, write] : writes) {
+    (void)leaf->transform().position();  // remembered before the write
+    write();
+    const auto [p, q, s] = fresh();
+    EXPECT_NEAR(distance(leaf->transform().position(), p), 0, 1e-5) << what;
+    EXPECT_NEAR(std::fabs(dot(leaf->transform().rotation(), q)), 1, 1e-6) << what;
+    EXPECT_NEAR(distance(leaf->transform().lossyScale(), s), 0, 1e-5) << what;
+    EXPECT_NEAR(distance(leaf->transform().inverseTransformPoint(p), {}), 0, 1e-4) << what;
+  }
 }
 
 TEST(Registration, ClaimsAndReleases) {
