@@ -73,9 +73,9 @@ void fullKey(ColliderState& state, std::vector<float>& out) {
     state.scaleSeen = Transform::scaleWritesEverywhere();
   }
   const Vec3 s = state.scale;
-  for (float f : {c.center.x, c.center.y, c.center.z, s.x, s.y, s.z, c.friction, c.bounciness,
-                  c.isTrigger ? 1.0f : 0.0f})
-    out.push_back(f);
+  const float tail[] = {c.center.x, c.center.y, c.center.z, s.x, s.y, s.z, c.friction, c.bounciness,
+                        c.isTrigger ? 1.0f : 0.0f};
+  out.insert(out.end(), std::begin(tail), std::end(tail));  // one append: this runs per collider per query
 }
 
 }  // namespace
@@ -496,7 +496,7 @@ void flushStructure(PhysicsWorld::Impl& m) {
   // Shape changes, and colliders that now belong elsewhere.
   for (auto& [serial, s] : m.colliders) {
     fullKey(*s, key);
-    if (key != s->key) {
+    if (!(s->key == key)) {
       s->key = key;
       s->dirty = true;
       if (s->body) s->body->dirty = true;

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -71,9 +72,35 @@ struct BodyState {
   std::vector<uint64_t> childStamps;
 };
 
+// What a shape was built from. Every query compares it with the collider's fields, so the
+// short keys of the primitives sit in the state itself; only meshes' long ones go elsewhere.
+class ShapeKey {
+ public:
+  bool operator==(const std::vector<float>& now) const {
+    if (now.size() != size_) return false;
+    const float* kept = size_ <= kInline ? inline_.data() : long_.data();
+    return std::equal(now.begin(), now.end(), kept);
+  }
+  void operator=(const std::vector<float>& now) {
+    size_ = now.size();
+    if (size_ <= kInline) {
+      std::copy(now.begin(), now.end(), inline_.begin());
+      long_.clear();
+    } else {
+      long_ = now;
+    }
+  }
+
+ private:
+  static constexpr size_t kInline = 16;
+  size_t size_ = ~size_t(0);  // nothing built yet
+  std::array<float, kInline> inline_{};
+  std::vector<float> long_;
+};
+
 struct ColliderState {
   Collider* component = nullptr;
-  std::vector<float> key;          // what the shape was built from
+  ShapeKey key;
   Vec3 scale;                      // world scale, as of scaleSeen
   uint64_t scaleSeen = ~uint64_t(0);
   std::unique_ptr<btCollisionShape> shape;
