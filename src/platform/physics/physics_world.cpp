@@ -1195,15 +1195,18 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(at);
+  // One callback for every candidate: made per candidate, it was an allocation each.
+  const Proxy* p = nullptr;
+  const std::function<void(int, int)> report = [&](int, int j) {
+    Collider* c = p->childAt(j);
+    if (passes(c, layerMask, triggers)) f.push_back(c);
+  };
   for (btCollisionObject* o : candidates.found) {
-    const Proxy* p = proxyOf(o);
+    p = proxyOf(o);
     if (!p || std::none_of(p->children.begin(), p->children.end(),
                            [&](const Collider* c) { return passes(c, layerMask, triggers); }))
       continue;
-    const bool ours = compoundOverlaps(sphere, at, *o->getCollisionShape(), o->getWorldTransform(), [&](int, int j) {
-      Collider* c = p->childAt(j);
-      if (passes(c, layerMask, triggers)) f.push_back(c);
-    });
+    const bool ours = compoundOverlaps(sphere, at, *o->getCollisionShape(), o->getWorldTransform(), report);
     if (!ours) {
       OverlapCollect cb(&probe, layerMask, triggers);
       impl_->world->contactPairTest(&probe, o, cb);
