@@ -98,43 +98,36 @@ bool childrenOverlap(const btCollisionShape& a, const btTransform& ta, const btC
   return convexShapesOverlap(static_cast<const btConvexShape&>(a), ta, static_cast<const btConvexShape&>(b), tb);
 }
 
-// `box` (child `boxIndex` of `a`) against every child of `b`: most limbs are plainly in or
-// out of a big volume, and a whole body often is.
-void boxAgainst(const btBoxShape& box, const btTransform& boxPose, int boxIndex, const btCollisionShape& b,
-                const btTransform& tb, bool boxIsFirst, const std::function<void(int, int)>& found) {
-  const btVector3 half = box.getHalfExtentsWithMargin();
-  const btTransform inBox = boxPose.inverse() * tb;
-  auto report = [&](int j) { boxIsFirst ? found(boxIndex, j) : found(j, boxIndex); };
-  const int n = childCount(b);
-  if (n > 1) {
-    const Fit whole = againstBox(b, inBox, half);
-    if (whole == Fit::Outside) return;
-    if (whole == Fit::Inside) {
-      for (int j = 0; j < n; ++j) report(j);
-      return;
-    }
-  }
-  for (int j = 0; j < n; ++j) {
-    const btCollisionShape& shape = childShape(b, j);
-    const btTransform pose = childPose(b, inBox, j);
-    const Fit fit = againstBox(shape, pose, half);
-    if (fit == Fit::Outside) continue;
-    int meets = fit == Fit::Inside ? 1 : boxMeets(shape, pose, half);
-    if (meets < 0) meets = childrenOverlap(box, btTransform::getIdentity(), shape, pose);
-    if (meets) report(j);
-  }
-}
+// A box trigger's volume, in the box's own frame.
+struct BoxVolume {
+  const btBoxShape& shape;
+  btVector3 half;
+  explicit BoxVolume(const btBoxShape& box) : shape(box), half(box.getHalfExtentsWithMargin()) {}
+  static btTransform frame(const btTransform& pose) { return pose; }
+  Fit fit(const btCollisionShape& s, const btTransform& pose) const { return againstBox(s, pose, half); }
+  int meets(const btCollisionShape& s, const btTransform& pose) const { return boxMeets(s, pose, half); }
+};
 
-// A ball (child `ballIndex` of `a`) against every child of `b`: an overlap query.
-void ballAgainst(const btSphereShape& ball, const btTransform& ballPose, int ballIndex, const btCollisionShape& b,
-                 const btTransform& tb, bool ballIsFirst, const std::function<void(int, int)>& found) {
-  const btScalar radius = ball.getRadius();
-  const btTransform around(btQuaternion::getIdentity(), ballPose.getOrigin());
-  const btTransform inBall = around.inverse() * tb;
-  auto report = [&](int j) { ballIsFirst ? found(ballIndex, j) : found(j, ballIndex); };
+// A ball's volume, in a frame at its centre that does not turn with it.
+struct BallVolume {
+  const btSphereShape& shape;
+  btScalar radius;
+  explicit BallVolume(const btSphereShape& ball) : shape(ball), radius(ball.getRadius()) {}
+  static btTransform frame(const btTransform& pose) { return btTransform(btQuaternion::getIdentity(), pose.getOrigin()); }
+  Fit fit(const btCollisionShape& s, const btTransform& pose) const { return againstBall(s, pose, radius); }
+  int meets(const btCollisionShape& s, const btTransform& pose) const { return ballMeets(s, pose, radius); }
+};
+
+// A volume (child `index` of `a`, at `pose`) against every child of `b`: most limbs are
+// plainly in or out of a big volume, and a whole body often is.
+template <class Volume>
+void volumeAgainst(const Volume& volume, const btTransform& pose, int index, const btCollisionShape& b,
+                   const btTransform& tb, bool volumeIsFirst, const std::function<void(int, int)>& found) {
+  const btTransform inVolume = Volume::frame(pose).inverse() * tb;
+  auto report = [&](int j) { volumeIsFirst ? found(index, j) : found(j, index); };
   const int n = childCount(b);
   if (n > 1) {
-    const Fit whole = againstBall(b, inBall, radius);
+    const Fit whole = volume.fit(b, inVolume);
     if (whole == Fit::Outside) return;
     if (whole == Fit::Inside) {
       for (int j = 0; j < n; ++j) report(j);
@@ -143,11 +136,11 @@ void ballAgainst(const btSphereShape& ball, const btTransform& ballPose, int bal
   }
   for (int j = 0; j < n; ++j) {
     const btCollisionShape& shape = childShape(b, j);
-    const btTransform pose = childPose(b, inBall, j);
-    const Fit fit = againstBall(shape, pose, radius);
+    const btTransform childAt = childPose(b, inVolume, j);
+    const Fit fit = volume.fit(shape, childAt);
     if (fit == Fit::Outside) continue;
-    int meets = fit == Fit::Inside ? 1 : ballMeets(shape, pose, radius);
-    if (meets < 0) meets = childrenOverlap(ball, btTransform::getIdentity(), shape, pose);
+    int meets = fit == Fit::Inside ? 1 : volume.meets(shape, childAt);
+    if (meets < 0) meets = childrenOverlap(volume.shape, btTransform::getIdentity(), shape, childAt);
     if (meets) report(j);
   }
 }
@@ -171,19 +164,19 @@ bool compoundOverlaps(const btCollisionShape& a, const btTransform& ta, const bt
   const int na = childCount(a), nb = childCount(b);
   // A single box on either side (most triggers are one).
   if (na == 1 && childShape(a, 0).getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    boxAgainst(static_cast<const btBoxShape&>(childShape(a, 0)), childPose(a, ta, 0), 0, b, tb, true, found);
+    volumeAgainst(BoxVolume(static_cast<const btBoxShape&>(childShape(a, 0))), childPose(a, ta, 0), 0, b, tb, true, found);
     return true;
   }
   if (nb == 1 && childShape(b, 0).getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    boxAgainst(static_cast<const btBoxShape&>(childShape(b, 0)), childPose(b, tb, 0), 0, a, ta, false, found);
+    volumeAgainst(BoxVolume(static_cast<const btBoxShape&>(childShape(b, 0))), childPose(b, tb, 0), 0, a, ta, false, found);
     return true;
   }
   if (na == 1 && childShape(a, 0).getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    ballAgainst(static_cast<const btSphereShape&>(childShape(a, 0)), childPose(a, ta, 0), 0, b, tb, true, found);
+    volumeAgainst(BallVolume(static_cast<const btSphereShape&>(childShape(a, 0))), childPose(a, ta, 0), 0, b, tb, true, found);
     return true;
   }
   if (nb == 1 && childShape(b, 0).getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    ballAgainst(static_cast<const btSphereShape&>(childShape(b, 0)), childPose(b, tb, 0), 0, a, ta, false, found);
+    volumeAgainst(BallVolume(static_cast<const btSphereShape&>(childShape(b, 0))), childPose(b, tb, 0), 0, a, ta, false, found);
     return true;
   }
   for (int i = 0; i < na; ++i) {
