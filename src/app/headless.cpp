@@ -170,6 +170,14 @@ class ShutdownProblems : public LogSink {
 
 }  // namespace
 
+bool openTraceFile(const CommandLine& cl, std::ofstream& file, std::ostream& errors) {
+  if (cl.trace.empty()) return true;
+  file.open(cl.trace, std::ios::binary | std::ios::trunc);
+  if (file) return true;
+  errors << "cannot write the trace to " << cl.trace << "\n";
+  return false;
+}
+
 int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
   Scenario scenario;
   try {
@@ -200,13 +208,7 @@ int runHeadless(const CommandLine& cl, std::ostream& out, std::ostream& errors) 
     return 2;
   }
   std::ofstream file;
-  if (!cl.trace.empty()) {
-    file.open(cl.trace, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      errors << "cannot write the trace to " << cl.trace << "\n";
-      return 2;
-    }
-  }
+  if (!openTraceFile(cl, file, errors)) return 2;
   if (!cl.audioOut.empty() && !game.recordAudio(cl.audioOut, error)) {
     errors << error << "\n";
     return 2;

@@ -2,6 +2,7 @@
 // A game without a window: engine, store in the data folder, assets, scene files, scripted
 // input. The scenario runner drives it; the frame time is fixed by the caller, so a run
 // is a pure function of its inputs.
+#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -91,6 +92,10 @@ class HeadlessServices {
   ServicesSetup services_;
   AdsSetup ads_;
 };
+
+// Opens `--trace OUT` for writing, emptied; false (with the message in `errors`) when it
+// cannot be written. Nothing is opened without --trace.
+bool openTraceFile(const CommandLine& cl, std::ofstream& file, std::ostream& errors);
 
 // The assets folder a run uses when none is given: the source tree's.
 std::string defaultAssetsDir();

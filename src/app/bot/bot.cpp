@@ -388,13 +388,7 @@ int runBot(const CommandLine& cl, std::ostream& out, std::ostream& errors) {
     return 2;
   }
   std::ofstream file;
-  if (!cl.trace.empty()) {
-    file.open(cl.trace, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      errors << "cannot write the trace to " << cl.trace << "\n";
-      return 2;
-    }
-  }
+  if (!openTraceFile(cl, file, errors)) return 2;
   // Without --trace the trace is not kept; a long soak would otherwise hold it all.
   struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
