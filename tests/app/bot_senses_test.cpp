@@ -7,6 +7,7 @@
 #include "app/bot/hands.h"
 #include "app/bot/senses.h"
 #include "core/engine.h"
+#include "../platform/ui/ui_test_widgets.h"
 #include "input/input_frame.h"
 #include "input/scripted_input.h"
 #include "render/camera.h"
@@ -26,17 +27,10 @@ class BotHands : public ::testing::Test {
     canvas_->addComponent<Canvas>()->referenceResolution = {Senses::kScreenWidth, Senses::kScreenHeight};
   }
   Object* widget(const char* name, Object* parent, Rect r) {
-    Object* o = engine_.createObject(name, parent);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {r.x, r.y};
-    rt->sizeDelta = {r.width, r.height};
-    return o;
+    return placeWidget(engine_.createObject(name, parent), r);
   }
   Button* button(const char* name, Object* parent, Rect r) {
-    Object* o = widget(name, parent, r);
-    o->addComponent<Image>();
-    auto* b = o->addComponent<Button>();
+    Button* b = addPlainButton(widget(name, parent, r));
     b->addListener([this, name] { clicks_ += name; });
     return b;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
+#include "ui_test_widgets.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -23,17 +24,10 @@ class HitTest : public ::testing::Test {
 
   // A widget whose rect in canvas space is (x, y, w, h), bottom-left origin.
   Object* widget(const char* name, Object* parent, Rect r) {
-    Object* o = Object::create(name, parent);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {r.x, r.y};
-    rt->sizeDelta = {r.width, r.height};
-    return o;
+    return placeWidget(Object::create(name, parent), r);
   }
   Button* button(const char* name, Object* parent, Rect r) {
-    Object* o = widget(name, parent, r);
-    o->addComponent<Image>();
-    return o->addComponent<Button>();
+    return addPlainButton(widget(name, parent, r));
   }
   // Screen points count from the top left.
   Button* pickAt(float x, float yFromBottom) { return UiHitTest::pick(engine_, {x, 600 - yFromBottom}, screen_); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
+#include "ui_test_widgets.h"
 #include "core/log.h"
 #include "input/input.h"
 #include "input/scripted_input.h"
@@ -33,17 +34,10 @@ class Navigator : public ::testing::Test {
     frame();
   }
   Object* widget(const char* name, Object* parent, Rect r) {
-    Object* o = Object::create(name, parent);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {r.x, r.y};
-    rt->sizeDelta = {r.width, r.height};
-    return o;
+    return placeWidget(Object::create(name, parent), r);
   }
   Button* button(const char* name, Object* parent, Rect r) {
-    Object* o = widget(name, parent, r);
-    o->addComponent<Image>();
-    auto* b = o->addComponent<Button>();
+    Button* b = addPlainButton(widget(name, parent, r));
     b->addListener([this, name] { clicks_.push_back(name); });
     return b;
   }
