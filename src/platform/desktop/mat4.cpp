@@ -81,4 +81,8 @@ Vec3 Mat4::transformPoint(Vec3 p) const {
   return std::fabs(w) > 1e-12f ? Vec3{x / w, y / w, z / w} : Vec3{x, y, z};
 }
 
+float Mat4::linearDeterminant() const {
+  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
+
 }  // namespace rr

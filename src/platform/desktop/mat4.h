@@ -19,6 +19,9 @@ struct Mat4 {
 
   Mat4 operator*(const Mat4& o) const;
   Vec3 transformPoint(Vec3 p) const;
+  // Of the upper-left 3 x 3: how the matrix scales volumes, negative when it mirrors
+  // (which turns the order of a triangle's corners round).
+  float linearDeterminant() const;
   float& at(int row, int col) { return m[col * 4 + row]; }
   float at(int row, int col) const { return m[col * 4 + row]; }
 };

@@ -55,7 +55,7 @@ MeshData roundShape(float radius, float stretch, int rings, int segments) {
   for (int r = 0; r < ringCount - 1; ++r)
     for (int g = 0; g < segments; ++g) {
       uint32_t a = static_cast<uint32_t>(r) * stride + static_cast<uint32_t>(g), b = a + stride;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
   return m;
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Triangle meshes the renderer draws: unit primitives and capsules, built on the CPU.
+// The closed shapes (box, sphere, capsule) order every triangle's corners a, b, c so that
+// cross(b - a, c - a) points out of the shape: the renderer skips the faces turned away
+// from the eye, which a closed shape always hides behind its others.
 #include <cstdint>
 #include <vector>
 

@@ -20,7 +20,10 @@ namespace rr {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+// The sun's 60 m box in 6 cm texels, filtered over 3 x 3 of them: a limb's shadow stays
+// a limb's, at a quarter of the memory of 2048 and far less binning for a software
+// rasteriser.
+constexpr int kShadowSize = 1024;
 // 16 bits span the sun's 120 m depth range in under 2 mm steps, far finer than the shadow
 // bias, at half the memory of 24 (which a software rasteriser stores in 32).
 constexpr GLenum kShadowFormat = GL_DEPTH_COMPONENT16;
@@ -141,6 +144,14 @@ Color roleColor(const Object& o, bool dynamic) {
 
 }  // namespace
 
+// A closed shape's faces turned from the eye are hidden by its others; a scale that
+// mirrors the shape turns its corners' order round.
+Renderer::Cull Renderer::closedShape(const Mat4& model) {
+  const float det = model.linearDeterminant();
+  if (det == 0 || !std::isfinite(det)) return Cull::None;
+  return det > 0 ? Cull::Back : Cull::MirroredBack;
+}
+
 Renderer::~Renderer() {
   auto release = [](GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -235,10 +246,12 @@ void Renderer::collect(Engine& engine) {
     Color color = surface ? surface->color : roleColor(o, dynamic);
 
     if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
-      items_.push_back({&box_, world * offset * Mat4::scaling(scale(box->size, lossy)), color});
+      Mat4 model = world * offset * Mat4::scaling(scale(box->size, lossy));
+      items_.push_back({&box_, model, color, closedShape(model)});
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
       float s = sphere->radius * 2 * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)});
-      items_.push_back({&sphere_, world * offset * Mat4::scaling({s, s, s}), color});
+      Mat4 model = world * offset * Mat4::scaling({s, s, s});
+      items_.push_back({&sphere_, model, color, closedShape(model)});
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(collider)) {
       // Radius scales with the two other axes, height with the capsule's own.
       int axis = static_cast<int>(cap->direction);
@@ -246,7 +259,8 @@ void Renderer::collect(Engine& engine) {
       float along = a[axis], across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
       Quat turn = axis == 0 ? Quat::euler(0, 0, 90) : axis == 2 ? Quat::euler(90, 0, 0) : Quat::identity();
       const GpuMesh& mesh = capsule(cap->radius * across, std::max(cap->height * along, 2 * cap->radius * across));
-      items_.push_back({&mesh, world * offset * Mat4::rotation(turn), color});
+      Mat4 model = world * offset * Mat4::rotation(turn);
+      items_.push_back({&mesh, model, color, closedShape(model)});
     } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider)) {
       auto key = std::make_pair(meshCollider->handleSlot(), meshCollider->handleGeneration());
       auto it = meshes_.find(key);
@@ -265,8 +279,8 @@ void Renderer::collect(Engine& engine) {
     for (const ParticleSystem::Particle& p : system->particles()) {
       const float s = system->sizeOf(p);
       if (s <= 0) continue;
-      effects_.push_back({ball ? &sphere_ : &box_,
-                          Mat4::trs(p.position, p.rotation, Vec3::one()) * Mat4::scaling(proportions * s), p.color});
+      Mat4 model = Mat4::trs(p.position, p.rotation, Vec3::one()) * Mat4::scaling(proportions * s);
+      effects_.push_back({ball ? &sphere_ : &box_, model, p.color, closedShape(model)});
     }
   }
 }
@@ -274,13 +288,27 @@ void Renderer::collect(Engine& engine) {
 void Renderer::drawItems(const std::vector<Item>& items, uint32_t program, bool shadowPass) {
   GLint model = glGetUniformLocation(program, "model");
   GLint color = shadowPass ? -1 : glGetUniformLocation(program, "color");
+  // The view mirrors Z (engine axes into OpenGL's), so outward faces arrive clockwise.
+  Cull state = Cull::None;
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   for (const Item& item : items) {
+    if (item.cull != state) {
+      if (item.cull == Cull::None)
+        glDisable(GL_CULL_FACE);
+      else
+        glFrontFace(item.cull == Cull::Back ? GL_CW : GL_CCW);
+      if (state == Cull::None) glEnable(GL_CULL_FACE);
+      state = item.cull;
+    }
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     if (color >= 0) glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 void Renderer::render(Engine& engine, int width, int height) {
@@ -308,7 +336,6 @@ void Renderer::render(Engine& engine, int width, int height) {
   Mat4 lightViewProjection = Mat4::orthographic(-30, 30, -30, 30, 0.1f, 120) * Mat4::view(focus - sun * 60.0f, sunLook);
 
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);  // the view flips handedness; closed shapes need no culling
 
   if (!shadowSized_ && !(items_.empty() && effects_.empty())) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);

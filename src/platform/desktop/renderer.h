@@ -39,11 +39,16 @@ class Renderer {
     uint32_t vao = 0, vbo = 0, ebo = 0;
     int count = 0;
   };
+  // Which faces of an item can be skipped: none (open or unknown surfaces), the back
+  // faces of a closed shape, or those of a closed shape that its scale mirrors.
+  enum class Cull : uint8_t { None, Back, MirroredBack };
   struct Item {
     const GpuMesh* mesh;
     Mat4 model;
     Color color;
+    Cull cull = Cull::None;
   };
+  static Cull closedShape(const Mat4& model);
   GpuMesh upload(const MeshData& data);
   const GpuMesh& capsule(float radius, float height);
   void collect(Engine& engine);

@@ -122,6 +122,8 @@ void UiDrawer::uploadFont() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
   io.Fonts->ClearTexData();
+  // The TrueType file (some 750 KB) was only needed to make the glyphs, all in the atlas now.
+  io.Fonts->ClearInputData();
 }
 
 namespace {

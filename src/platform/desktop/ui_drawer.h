@@ -27,7 +27,7 @@ class UiDrawer {
   // After ImGui's context exists: loads the TrueType font.
   bool init(const std::string& fontFile, std::string& error);
   // Once the OpenGL backend is initialised: the font atlas goes to the GPU with one channel
-  // and its pixels leave memory.
+  // and its pixels and the font file it was made from leave memory.
   void uploadFont();
 
   // Pointer state in window points (y down). Returns true when the UI took a press.
