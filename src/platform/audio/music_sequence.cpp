@@ -1,9 +1,15 @@
 #include "audio/music_sequence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <nlohmann/json.hpp>
 
@@ -372,44 +378,94 @@ size_t MusicSequence::loopFrames() const {
   return static_cast<size_t>(std::llround(totalSteps * stepSeconds() * sampleRate));
 }
 
-std::vector<float> MusicSequence::render() const {
+namespace {
+
+// Runs job(0..count-1) on up to `threads` threads; each job writes only its own result, so
+// the outcome is the same however the jobs fall. A job's failure is thrown here.
+void forEachParallel(size_t count, unsigned threads, const std::function<void(size_t)>& job) {
+  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count)));
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        job(i);
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones there are (this one at least) do it all.
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
+  const MusicInstrument& inst = instruments[static_cast<size_t>(note.instrument)];
+  const double rate = sampleRate;
+  const double held = note.steps * stepSeconds();
+  const double end = held + inst.release;
+  const double ratio = note.frequency / inst.root;
+  SoundRecipe r;
+  r.sampleRate = sampleRate;
+  for (SoundVoice v : inst.voices) {
+    v.length = std::min(v.length, end - v.start);
+    if (v.length < 0.001) continue;
+    v.frequency *= ratio;
+    v.frequencyEnd *= ratio;
+    r.voices.push_back(v);
+  }
+  if (r.voices.empty()) return {};
+  std::vector<float> samples = r.render();
+  // The release: a linear fade from the end of the held steps.
+  for (size_t i = static_cast<size_t>(held * rate); i < samples.size(); ++i) {
+    const double t = i / rate;
+    if (t > held)
+      samples[i] *= static_cast<float>(inst.release > 0 ? std::max(0.0, 1.0 - (t - held) / inst.release) : 0.0);
+  }
+  return samples;
+}
+
+std::vector<float> MusicSequence::render(unsigned threads) const {
   const size_t total = loopFrames();
-  std::vector<double> mix(total, 0.0);
   if (total == 0) return {};
   const double rate = sampleRate;
-  // Patterns repeat, so the same note comes back often: each is rendered once.
-  std::map<std::tuple<int, double, int>, std::vector<float>> rendered;
-  auto sound = [&](const MusicNote& note) -> const std::vector<float>& {
-    auto [it, fresh] = rendered.try_emplace({note.instrument, note.frequency, note.steps});
-    if (!fresh) return it->second;
-    const MusicInstrument& inst = instruments[static_cast<size_t>(note.instrument)];
-    const double held = note.steps * stepSeconds();
-    const double end = held + inst.release;
-    const double ratio = note.frequency / inst.root;
-    SoundRecipe r;
-    r.sampleRate = sampleRate;
-    for (SoundVoice v : inst.voices) {
-      v.length = std::min(v.length, end - v.start);
-      if (v.length < 0.001) continue;
-      v.frequency *= ratio;
-      v.frequencyEnd *= ratio;
-      r.voices.push_back(v);
-    }
-    if (r.voices.empty()) return it->second;
-    it->second = r.render();
-    // The release: a linear fade from the end of the held steps.
-    for (size_t i = static_cast<size_t>(held * rate); i < it->second.size(); ++i) {
-      const double t = i / rate;
-      if (t > held)
-        it->second[i] *= static_cast<float>(inst.release > 0 ? std::max(0.0, 1.0 - (t - held) / inst.release) : 0.0);
-    }
-    return it->second;
-  };
-  for (const MusicNote& note : notes) {
-    const std::vector<float>& samples = sound(note);
+  // Patterns repeat, so the same note comes back often: each distinct one is rendered once,
+  // and the distinct ones side by side, since a track's start waits for all of them.
+  std::map<std::tuple<int, double, int>, size_t> distinctOf;
+  std::vector<const MusicNote*> distinct;
+  std::vector<size_t> soundOf(notes.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const MusicNote& n = notes[i];
+    auto [it, fresh] = distinctOf.try_emplace({n.instrument, n.frequency, n.steps}, distinct.size());
+    if (fresh) distinct.push_back(&n);
+    soundOf[i] = it->second;
+  }
+  std::vector<std::vector<float>> sounds(distinct.size());
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  forEachParallel(distinct.size(), threads, [&](size_t k) { sounds[k] = renderNote(*distinct[k]); });
+  // Mixed in the notes' order, so every sample is the same sum as when rendered one by one.
+  std::vector<double> mix(total, 0.0);
+  for (size_t n = 0; n < notes.size(); ++n) {
+    const MusicNote& note = notes[n];
+    const std::vector<float>& samples = sounds[soundOf[n]];
     const size_t start = static_cast<size_t>(std::llround(note.step * stepSeconds() * rate));
     const double gain = note.gain * instruments[static_cast<size_t>(note.instrument)].gain;
-    for (size_t i = 0; i < samples.size(); ++i) mix[(start + i) % total] += samples[i] * gain;
+    size_t at = start % total;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      mix[at] += samples[i] * gain;
+      if (++at == total) at = 0;
+    }
   }
   std::vector<float> out(total);
   for (size_t i = 0; i < total; ++i) out[i] = static_cast<float>(std::clamp(mix[i] * gain, -1.0, 1.0));

@@ -76,8 +76,13 @@ struct MusicSequence {
   double length() const { return totalSteps * stepSeconds(); }
   // Sample frames of one loop.
   size_t loopFrames() const;
-  // Mono samples of one loop at `sampleRate`, clamped to -1..1.
-  std::vector<float> render() const;
+  // Mono samples of one loop at `sampleRate`, clamped to -1..1. The distinct notes render
+  // on up to `threads` threads (0: one per core); the samples are the same for any count.
+  std::vector<float> render(unsigned threads = 0) const;
+
+ private:
+  // One note as its instrument sounds it, release included.
+  std::vector<float> renderNote(const MusicNote& note) const;
 };
 
 // "A4" -> 440 Hz; "C#3", "Db3", "C-1". False for anything else.

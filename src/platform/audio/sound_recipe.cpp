@@ -168,6 +168,8 @@ std::vector<float> SoundRecipe::render() const {
     // One-pole low-pass: y += a * (x - y).
     const double a = v.lowpass > 0 ? 1.0 - std::exp(-kTau * v.lowpass / rate) : 1.0;
     const double sweep = v.frequencyEnd > 0 ? std::log(v.frequencyEnd / v.frequency) : 0.0;
+    // Without a sweep the factor is exp(0), exactly 1: the same step each sample.
+    const double steady = v.frequency / rate;
     double phase = 0, filtered = 0;
     for (size_t i = 0; i < count; ++i) {
       const double t = i / rate;
@@ -176,7 +178,7 @@ std::vector<float> SoundRecipe::render() const {
         x = noise.next();
       } else {
         x = oscillator(v.wave, phase);
-        phase += v.frequency * std::exp(sweep * (t / v.length)) / rate;
+        phase += sweep != 0 ? v.frequency * std::exp(sweep * (t / v.length)) / rate : steady;
       }
       filtered += a * (x - filtered);
       double env = v.attack > 0 && t < v.attack ? t / v.attack : 1.0;

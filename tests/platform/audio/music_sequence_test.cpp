@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "audio/audio_clip.h"
 #include "audio_test_support.h"
@@ -80,6 +81,29 @@ TEST(MusicSequence, WhatRingsPastTheEndWrapsOntoTheBeginning) {
   std::vector<float> s = m.render();
   EXPECT_GT(peakBetween(s, 0.0, 0.2), 0.5f);
   EXPECT_EQ(peakBetween(s, 0.6, 1.0), 0.0f);
+}
+
+// The distinct notes render side by side; the mix must not depend on how they fall.
+TEST(MusicSequence, RendersTheSameSamplesOnOneThreadAsOnMany) {
+  MusicSequence m;
+  std::string error;
+  // Two instruments, repeated and held notes, a sweep, and a ring past the loop's end.
+  std::string text = track(R"("a": {"steps": 8, "lines": [
+                                 {"instrument": "tone", "notes": "A4 - C5 . A4 - E5 -"},
+                                 {"instrument": "kick", "notes": "x . x . x . . x"}]},
+                               "b": {"steps": 4, "lines": [{"instrument": "tone", "notes": "G4 . G4 B4"}]})",
+                           R"(["a", ["a", "b"]])");
+  text.replace(text.find("\"tone\""), 0,
+               R"("kick": {"voices": [{"wave": "sine", "length": 0.6, "frequency": 150, "frequencyEnd": 40},
+                                      {"wave": "noise", "length": 0.05, "lowpass": 2000}], "release": 0.3}, )");
+  ASSERT_TRUE(MusicSequence::parse(text, m, error)) << error;
+  const std::vector<float> one = m.render(1);
+  ASSERT_EQ(one.size(), m.loopFrames());
+  for (unsigned threads : {2u, 5u, 64u, 0u}) {
+    const std::vector<float> many = m.render(threads);
+    ASSERT_EQ(many.size(), one.size());
+    EXPECT_EQ(0, std::memcmp(many.data(), one.data(), one.size() * sizeof(float))) << threads << " threads";
+  }
 }
 
 TEST(MusicSequence, RefusesBadTracksNamingTheMember) {
