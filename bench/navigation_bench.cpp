@@ -66,6 +66,7 @@ void BM_NavMeshBakeScene(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(BM_NavMeshBakeScene, Gameplay1, "Gameplay1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NavMeshBakeScene, Gameplay2, "Gameplay2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NavMeshBakeScene, Tutorial, "Tutorial")->Unit(benchmark::kMillisecond);
 
 // One frame of N walkers crossing the arena and back.
 void BM_NavMeshAgentsFrame(benchmark::State& state) {

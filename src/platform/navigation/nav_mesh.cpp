@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "navigation/nav_mesh_surface.h"
 
@@ -49,20 +50,34 @@ class Collect : public dtPolyQuery {
   }
 };
 
-// Where a vertical line through (x, z) enters and leaves a closed convex solid.
-bool verticalSpan(const NavMeshGeometry& g, const NavMeshGeometry::Solid& solid, float x, float z, float& low,
-                  float& high) {
-  bool any = false;
+// A triangle's shadow on the ground, with the terms of its barycentric coordinates that
+// do not depend on the point: worked out once per triangle rather than once per cell.
+struct Shadow {
+  float bzcz, cxbx, czaz, axcx, cx, cz, d, ay, by, cy;
+};
+
+// The triangles of a solid that can be seen from above; those seen edge-on never hold a
+// vertical line's entry or exit.
+void shadowsOf(const NavMeshGeometry& g, const NavMeshGeometry::Solid& solid, std::vector<Shadow>& out) {
+  out.clear();
   for (int t = solid.firstTriangle; t < solid.firstTriangle + solid.triangleCount; ++t) {
     const Vec3 a = g.vertices[g.triangles[t * 3]], b = g.vertices[g.triangles[t * 3 + 1]],
                c = g.vertices[g.triangles[t * 3 + 2]];
-    // Barycentric coordinates of (x, z) in the triangle's shadow on the ground.
     const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
-    if (std::fabs(d) < 1e-12f) continue;  // seen edge-on from above
-    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
-    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    if (std::fabs(d) < 1e-12f) continue;
+    out.push_back({b.z - c.z, c.x - b.x, c.z - a.z, a.x - c.x, c.x, c.z, d, a.y, b.y, c.y});
+  }
+}
+
+// Where a vertical line through (x, z) enters and leaves a closed convex solid.
+bool verticalSpan(const std::vector<Shadow>& shadows, float x, float z, float& low, float& high) {
+  bool any = false;
+  for (const Shadow& s : shadows) {
+    // Barycentric coordinates of (x, z) in the triangle's shadow on the ground.
+    const float u = (s.bzcz * (x - s.cx) + s.cxbx * (z - s.cz)) / s.d;
+    const float v = (s.czaz * (x - s.cx) + s.axcx * (z - s.cz)) / s.d;
     if (u < 0 || v < 0 || u + v > 1) continue;
-    const float y = u * a.y + v * b.y + (1 - u - v) * c.y;
+    const float y = u * s.ay + v * s.by + (1 - u - v) * s.cy;
     low = any ? std::min(low, y) : y;
     high = any ? std::max(high, y) : y;
     any = true;
@@ -73,6 +88,7 @@ bool verticalSpan(const NavMeshGeometry& g, const NavMeshGeometry::Solid& solid,
 // Fills each solid's inside with unwalkable spans up to just under its top surface, whose
 // own spans (and their walkable flags) the triangles already put there.
 bool fillSolids(rcContext* ctx, const NavMeshGeometry& g, const rcConfig& cfg, rcHeightfield& hf) {
+  std::vector<Shadow> shadows;
   for (const NavMeshGeometry::Solid& solid : g.solids) {
     Vec3 lo = g.vertices[g.triangles[solid.firstTriangle * 3]], hi = lo;
     for (int i = solid.firstTriangle * 3; i < (solid.firstTriangle + solid.triangleCount) * 3; ++i) {
@@ -80,6 +96,8 @@ bool fillSolids(rcContext* ctx, const NavMeshGeometry& g, const rcConfig& cfg, r
       lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
       hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
+    shadowsOf(g, solid, shadows);
+    if (shadows.empty()) continue;
     const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - cfg.bmin[0]) / cfg.cs)));
     const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((hi.x - cfg.bmin[0]) / cfg.cs)));
     const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - cfg.bmin[2]) / cfg.cs)));
@@ -89,7 +107,7 @@ bool fillSolids(rcContext* ctx, const NavMeshGeometry& g, const rcConfig& cfg, r
         const float x = cfg.bmin[0] + (static_cast<float>(cx) + 0.5f) * cfg.cs;
         const float z = cfg.bmin[2] + (static_cast<float>(cz) + 0.5f) * cfg.cs;
         float low = 0, high = 0;
-        if (!verticalSpan(g, solid, x, z, low, high)) continue;
+        if (!verticalSpan(shadows, x, z, low, high)) continue;
         const int smin = std::max(0, static_cast<int>(std::floor((low - cfg.bmin[1]) / cfg.ch)));
         const int smax = static_cast<int>(std::floor((high - cfg.bmin[1]) / cfg.ch));
         if (smax <= smin) continue;
