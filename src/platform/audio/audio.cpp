@@ -87,8 +87,26 @@ bool Audio::mixVoice(Voice& v, float gain, float* out, size_t frames, int outCha
   return v.loop || v.position < n;
 }
 
+std::shared_ptr<const AudioClip> Audio::firstPending() const {
+  for (const auto& [key, ch] : channels_) {
+    if (ch.paused) continue;
+    if (ch.mainPlaying && ch.main.clip && !ch.main.clip->ready()) return ch.main.clip;
+    for (const Voice& v : ch.oneShots)
+      if (v.clip && !v.clip->ready()) return v.clip;
+  }
+  return nullptr;
+}
+
 void Audio::render(float* out, size_t frames) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  // What is heard or recorded needs the samples of clips still being made. They are waited
+  // for outside the lock, so the main thread goes on starting and stopping sources.
+  if (out || recorder_)
+    while (std::shared_ptr<const AudioClip> pending = firstPending()) {
+      lock.unlock();
+      pending->wait();
+      lock.lock();
+    }
   const int outChannels = channelCount();
   const int outRate = sampleRate();
   if (!out && recorder_) {

@@ -116,6 +116,8 @@ class Audio : public EngineSystem {
   bool mixVoice(Voice& voice, float gain, float* out, size_t frames, int outChannels, int outRate);
 
   void drainRecording();
+  // A sounding clip whose samples are still being made; nullptr when there is none.
+  std::shared_ptr<const AudioClip> firstPending() const;
 
   mutable std::mutex mutex_;
   WavWriter* recorder_ = nullptr;

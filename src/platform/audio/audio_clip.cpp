@@ -6,10 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+
+#include <sys/resource.h>
 
 #include "audio/music_sequence.h"
 #include "audio/sound_recipe.h"
 #include "audio/wav_file.h"
+#include "core/log.h"
 #include "scene/asset_ref.h"
 
 namespace rr {
@@ -21,9 +25,35 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
   samples_.resize(frames_ * channels_);
 }
 
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, size_t frames,
+                     std::shared_future<std::vector<float>> pending)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), pending_(std::move(pending)) {
+  if (channels < 1 || sampleRate < 1) throw std::invalid_argument("audio clip '" + name_ + "': bad format");
+  if (pending_.valid()) {
+    ready_.store(false, std::memory_order_release);
+  } else {
+    samples_.assign(frames_ * channels_, 0.0f);
+  }
+}
+
+void AudioClip::wait() const {
+  if (ready()) return;
+  std::call_once(arrived_, [this] {
+    try {
+      samples_ = pending_.get();
+    } catch (const std::exception& e) {
+      Log::error("audio clip '" + name_ + "' could not be made: " + e.what());
+      samples_.clear();
+    }
+    samples_.resize(frames_ * channels_, 0.0f);
+    pending_ = {};
+    ready_.store(true, std::memory_order_release);
+  });
+}
+
 float AudioClip::peak() const {
   float p = 0;
-  for (float s : samples_) p = std::max(p, std::fabs(s));
+  for (float s : samples()) p = std::max(p, std::fabs(s));
   return p;
 }
 
@@ -62,7 +92,18 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const st
       error = name + ": " + why;
       return nullptr;
     }
-    return std::make_shared<AudioClip>(name, 1, music.sampleRate, music.render());
+    auto track = std::make_shared<const MusicSequence>(std::move(music));
+    std::shared_future<std::vector<float>> rendered;
+    try {
+      rendered = std::async(std::launch::async, [track] {
+                   // Behind whatever the game is doing now, not in its way.
+                   setpriority(PRIO_PROCESS, 0, 19);
+                   return track->render();
+                 }).share();
+    } catch (const std::system_error&) {
+      return std::make_shared<AudioClip>(name, 1, track->sampleRate, track->render());  // no thread to be had
+    }
+    return std::make_shared<AudioClip>(name, 1, track->sampleRate, track->loopFrames(), std::move(rendered));
   }
   if (ext == ".json") {
     SoundRecipe recipe;

@@ -3,8 +3,11 @@
 // As an asset ("audio/...") it comes from a WAV file, a sound recipe (a small JSON file
 // the clip is synthesised from at load, see sound_recipe.h) or a music track (a JSON
 // sequence of recipe notes, see music_sequence.h); all load through rr::Assets, so `AssetRef<AudioClip>` fields work in scene files.
+#include <atomic>
 #include <cstddef>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,19 +20,34 @@ class AudioClip {
   // `samples` is interleaved; a trailing partial frame is dropped. Channel count and
   // rate must be positive (std::invalid_argument otherwise).
   AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
+  // A clip whose `frames` frames are still being made: `pending` delivers them (fewer are
+  // padded with silence, more are dropped; a failure leaves silence). Its length is known
+  // at once; its samples are waited for on first use.
+  AudioClip(std::string name, int channels, int sampleRate, size_t frames,
+            std::shared_future<std::vector<float>> pending);
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
   int sampleRate() const { return sampleRate_; }
   size_t frames() const { return frames_; }
   double length() const { return static_cast<double>(frames_) / sampleRate_; }
-  const std::vector<float>& samples() const { return samples_; }
+  const std::vector<float>& samples() const {
+    wait();
+    return samples_;
+  }
+  // Only once the samples are there (ready() or wait()): the mixer's inner loop.
   float sample(size_t frame, int channel) const { return samples_[frame * channels_ + channel]; }
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+  // Blocks until the samples are there.
+  void wait() const;
   // Largest absolute sample value.
   float peak() const;
 
   // Reads a clip file: ".wav", or ".json" for a sound recipe or a music track. nullptr
-  // with `error` set.
+  // with `error` set. A track is checked at once and rendered in the background, since
+  // it fades in from silence and need not hold up the scene that starts it.
   static std::shared_ptr<AudioClip> loadFile(const std::string& file, const std::string& name, std::string& error);
 
   static constexpr size_t kMaxFileBytes = 64u << 20;
@@ -39,7 +57,10 @@ class AudioClip {
   int channels_;
   int sampleRate_;
   size_t frames_;
-  std::vector<float> samples_;
+  mutable std::vector<float> samples_;
+  mutable std::shared_future<std::vector<float>> pending_;
+  mutable std::once_flag arrived_;
+  mutable std::atomic<bool> ready_{true};
 };
 
 }  // namespace rr

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
+
 #include "net/json_reader.h"
 #include "scene/asset_ref.h"
 
@@ -408,6 +410,14 @@ void forEachParallel(size_t count, unsigned threads, const std::function<void(si
   if (failure) std::rethrow_exception(failure);
 }
 
+// The cores this process may run on, which may be fewer than the machine has.
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
@@ -452,7 +462,7 @@ std::vector<float> MusicSequence::render(unsigned threads) const {
     soundOf[i] = it->second;
   }
   std::vector<std::vector<float>> sounds(distinct.size());
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = usableCores();
   forEachParallel(distinct.size(), threads, [&](size_t k) { sounds[k] = renderNote(*distinct[k]); });
   // Mixed in the notes' order, so every sample is the same sum as when rendered one by one.
   std::vector<double> mix(total, 0.0);

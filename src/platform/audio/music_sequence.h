@@ -77,7 +77,7 @@ struct MusicSequence {
   // Sample frames of one loop.
   size_t loopFrames() const;
   // Mono samples of one loop at `sampleRate`, clamped to -1..1. The distinct notes render
-  // on up to `threads` threads (0: one per core); the samples are the same for any count.
+  // on up to `threads` threads (0: one per core it may use); the samples are the same for any count.
   std::vector<float> render(unsigned threads = 0) const;
 
  private:

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <stdexcept>
 
 #include "audio_test_support.h"
 #include "core/log.h"
@@ -144,6 +147,40 @@ TEST_F(SourceTest, ResamplesAndSpreadsMonoToBothChannels) {
   EXPECT_FLOAT_EQ(rest[2 * 4800 * 4 - 2], 0.5f);
   EXPECT_EQ(rest[2 * 4800 * 4], 0.0f);
   EXPECT_FALSE(source->isPlaying());
+}
+
+// A music track renders in the background: its length is known at once, the mix waits for
+// its samples only when they are heard or recorded, and never while holding the lock.
+TEST_F(SourceTest, AClipStillBeingMadeIsWaitedForOnlyWhenHeardAndOutsideTheLock) {
+  std::promise<std::vector<float>> made;
+  auto clip = std::make_shared<const AudioClip>("later", 1, 48000, 4800, made.get_future().share());
+  EXPECT_FALSE(clip->ready());
+  EXPECT_DOUBLE_EQ(clip->length(), 0.1);
+  source->playOneShot(clip);
+  // Each call runs on a thread of its own, so one stuck until the samples come fails the
+  // test instead of hanging it.
+  auto returns = [](std::future<void>& call) { return call.wait_for(std::chrono::seconds(5)) == std::future_status::ready; };
+  std::future<void> unheard = std::async(std::launch::async, [&] { world.audio.render(nullptr, 480); });
+  EXPECT_TRUE(returns(unheard)) << "nothing listens: no need to wait";
+  std::vector<float> out(2 * 480);
+  std::future<void> heard = std::async(std::launch::async, [&] { world.audio.render(out.data(), 480); });
+  std::future<void> asked = std::async(std::launch::async, [&] { world.audio.voiceCount(*source); });
+  EXPECT_TRUE(returns(asked)) << "the lock is free while the mix waits";
+  EXPECT_FALSE(heard.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
+  made.set_value(std::vector<float>(4800, 0.5f));
+  heard.get();
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[2 * 480 - 1], 0.5f);
+  EXPECT_TRUE(clip->ready());
+  EXPECT_TRUE(source->isPlaying()) << "0.01 s heard and 0.01 s unheard of a 0.1 s clip";
+
+  // One that could not be made is silence of the length it promised.
+  LogCapture log;
+  std::promise<std::vector<float>> failed;
+  AudioClip broken("broken", 2, 48000, 100, failed.get_future().share());
+  failed.set_exception(std::make_exception_ptr(std::runtime_error("out of notes")));
+  EXPECT_EQ(broken.samples(), std::vector<float>(200, 0.0f));
+  EXPECT_TRUE(log.contains(LogLevel::Error, "audio clip 'broken' could not be made: out of notes"));
 }
 
 TEST_F(SourceTest, MissingClipsAreWarningsNotFailures) {

@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "audio/audio_clip.h"
 #include "audio_test_support.h"
 
 namespace rr {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A sine instrument without envelope, so where notes sound can be read off the samples.
 const char* kTone = R"("tone": {"voices": [{"wave": "sine", "length": 4, "frequency": 440, "attack": 0, "gain": 0.5}],
@@ -162,6 +167,26 @@ TEST(MusicSequence, PitchNames) {
     double f = 0;
     EXPECT_FALSE(parsePitch(bad, f)) << bad;
   }
+}
+
+// Loaded as a clip, a track is ready to be played at once and renders in the background:
+// what it then holds is what rendering it in place gives.
+TEST(MusicSequence, ATrackLoadedAsAClipHoldsTheSamplesItRendersTo) {
+  const std::string text =
+      track(R"("p": {"steps": 4, "lines": [{"instrument": "tone", "notes": "A4 - C5 ."}]})", R"(["p", "p"])");
+  const fs::path file = fs::temp_directory_path() / ("rr-track-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream(file) << text;
+  }
+  std::string error;
+  std::shared_ptr<AudioClip> clip = AudioClip::loadFile(file.string(), "track.json", error);
+  fs::remove(file);
+  ASSERT_TRUE(clip) << error;
+  MusicSequence m;
+  ASSERT_TRUE(MusicSequence::parse(text, m, error)) << error;
+  EXPECT_EQ(clip->frames(), m.loopFrames());
+  EXPECT_EQ(clip->sampleRate(), 8000);
+  EXPECT_EQ(clip->samples(), m.render(1));
 }
 
 // The shipped tracks: loud enough, never clipped, and their loop point is no step.
