@@ -13,19 +13,17 @@
 namespace rr {
 
 void AIHandler::onFrame() {
-  for (Collider* c : Physics::overlapSphere(transform().position(), sphercastRadius)) {
-    if (!c->object().compareTag("Player")) continue;
-    if (auto* patrol = getComponent<PathFollower>()) patrol->Stop();
-    GameController* registry = GameController::instance.get();
-    PlayerController* seen = registry ? registry->ref_PlayerController.get() : nullptr;
-    if (!seen) return;
-    if (seen->isTutorial) continue;
-    if (!isSoundPlay) {
-      isSoundPlay = true;
-      if (SoundManager* sounds = SoundManager::instance.get()) sounds->EnemyChaseSound();
-    }
-    if (auto* chase = getComponent<AIController>()) chase->setEnabled(true);
+  // Any part of the player within reach is enough: what follows is the same for each.
+  if (Physics::overlapSphereTagged(transform().position(), sphercastRadius, "Player").empty()) return;
+  if (auto* patrol = getComponent<PathFollower>()) patrol->Stop();
+  GameController* registry = GameController::instance.get();
+  PlayerController* seen = registry ? registry->ref_PlayerController.get() : nullptr;
+  if (!seen || seen->isTutorial) return;
+  if (!isSoundPlay) {
+    isSoundPlay = true;
+    if (SoundManager* sounds = SoundManager::instance.get()) sounds->EnemyChaseSound();
   }
+  if (auto* chase = getComponent<AIController>()) chase->setEnabled(true);
 }
 
 void AIHandler::onTriggerEnter(Collider& other) {

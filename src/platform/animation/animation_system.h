@@ -9,9 +9,14 @@
 //
 // Animators step in creation order, by the frame's game time (real time for those with
 // `unscaledTime`); a failure thrown out of one is logged and the others still step.
+#include <cstdint>
+#include <vector>
+
 #include "core/engine.h"
 
 namespace rr {
+
+class Animator;
 
 class AnimationSystem : public EngineSystem {
  public:
@@ -27,6 +32,10 @@ class AnimationSystem : public EngineSystem {
 
  private:
   Engine* engine_;
+  // The engine's animators in creation order, looked for again only when its component
+  // list changed: a cast of every component each frame cost more than the stepping.
+  std::vector<Animator*> animators_;
+  uint64_t listSeen_ = ~uint64_t{0};
 };
 
 }  // namespace rr

@@ -161,6 +161,7 @@ Object* Engine::createObject(std::string name, Object* parent, Scene* scene) {
 void Engine::registerComponent(Component& c) {
   c.order_ = components_.size();
   components_.push_back(&c);
+  ++componentListChanges_;
 }
 
 void Engine::refresh(Object& object) {
@@ -345,6 +346,7 @@ void Engine::freeComponent(Component& c) {
   if (c.order_ < components_.size() && components_[c.order_] == &c) components_[c.order_] = nullptr;
   std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
   componentsDirty_ = true;
+  ++componentListChanges_;
 }
 
 void Engine::compactComponents() {

@@ -7,6 +7,7 @@
 // physics step, then each system's simulation step, which raises contacts) -> frame steps
 // -> due routines and delayed calls -> systems' animation -> after-frame steps ->
 // destruction of what was destroyed -> a pending scene load -> systems' frame end.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <list>
@@ -66,6 +67,9 @@ class Engine {
   void destroy(Component* component);
   // Every live component in creation order.
   std::vector<Component*> liveComponents() const;
+  // Moves on whenever a component is added or freed, so a system may keep its own list of
+  // one kind and look again only then.
+  uint64_t componentListChanges() const { return componentListChanges_; }
   template <class T>
   T* findFirst() const {
     for (Component* c : components_)
@@ -131,6 +135,7 @@ class Engine {
   std::vector<Object*> built_;
   int buildDepth_ = 0;
   bool componentsDirty_ = false;
+  uint64_t componentListChanges_ = 0;
   Engine* previous_ = nullptr;
 };
 

@@ -26,6 +26,12 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, uint32_
   return w ? w->overlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
 }
 
+std::vector<Collider*> Physics::overlapSphereTagged(Vec3 center, float radius, std::string_view tag,
+                                                   uint32_t layerMask, QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::currentOrNull();
+  return w ? w->overlapSphere(center, radius, layerMask, triggers, &tag) : std::vector<Collider*>{};
+}
+
 Vec3 Physics::gravity() {
   PhysicsWorld* w = PhysicsWorld::currentOrNull();
   return w ? w->gravity() : Vec3{0, -9.81f, 0};

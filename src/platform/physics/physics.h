@@ -2,6 +2,7 @@
 // Scene queries against the current PhysicsWorld, for game code. Without a world they find
 // nothing. Layer masks are bit sets of layers (Layers::mask({"World"}), ~mask to invert).
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/math.h"
@@ -41,6 +42,11 @@ class Physics {
   // unless asked not to.
   static std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Collide);
+  // The same, kept to colliders whose object has the tag: what is not tagged is passed by
+  // before its shape is tested, so a sight check among many bodies stays cheap.
+  static std::vector<Collider*> overlapSphereTagged(Vec3 center, float radius, std::string_view tag,
+                                                    uint32_t layerMask = kAllLayers,
+                                                    QueryTriggers triggers = QueryTriggers::Collide);
 
   static Vec3 gravity();
   static void setGravity(Vec3 g);

@@ -982,20 +982,33 @@ void PhysicsWorld::simulate(double step) {
     if (c0 && c1 && c0 != c1) touch(c0, c1, true);
   }
   m.dispatcher->insideTriggers().clear();
-  std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-  std::vector<std::pair<PairKey, PairInfo>> now;
-  for (const Touch& t : touches) {
-    if (now.empty() || now.back().first != t.key) {
-      PairInfo& info = now.emplace_back(t.key, PairInfo{}).second;
+  // Sorted by pair, each pair's points in Bullet's order: the order of (key, index) is what
+  // a stable sort of the records gives, without moving the records themselves.
+  static std::vector<std::pair<PairKey, uint32_t>> byPair;
+  byPair.clear();
+  for (size_t i = 0; i < touches.size(); ++i) byPair.emplace_back(touches[i].key, static_cast<uint32_t>(i));
+  std::sort(byPair.begin(), byPair.end());
+  // The records of the step before last are filled again: their point lists keep their room.
+  std::vector<std::pair<PairKey, PairInfo>> now = std::move(m.sparePairs);
+  size_t used = 0;
+  for (const auto& [key, index] : byPair) {
+    const Touch& t = touches[index];
+    if (used == 0 || now[used - 1].first != key) {
+      if (used == now.size()) now.emplace_back();
+      auto& [k, info] = now[used++];
+      k = key;
       info.a = t.a;
       info.b = t.b;
       info.trigger = t.trigger;
+      info.points.clear();
+      info.separations.clear();
     }
     if (t.hasPoint) {
-      now.back().second.points.emplace_back(t.point, t.normal);
-      now.back().second.separations.push_back(t.separation);
+      now[used - 1].second.points.emplace_back(t.point, t.normal);
+      now[used - 1].second.separations.push_back(t.separation);
     }
   }
+  now.resize(used);
 
   // Leaves first, so something that moves from one volume to the next ends up in the new
   // one; each kind in key order.
@@ -1031,6 +1044,7 @@ void PhysicsWorld::simulate(double step) {
     if (pb && pb->kind == Proxy::Kind::Trigger) pb = pb->body ? &pb->body->proxy : nullptr;
     relative.push_back(velocityAt(pa, at, e.enter) - velocityAt(pb, at, e.enter));
   }
+  m.sparePairs = std::move(m.pairs);
   m.pairs = std::move(now);
 
   for (size_t i = 0; i < events.size(); ++i) {
@@ -1173,7 +1187,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
-                                                   QueryTriggers triggers) {
+                                                   QueryTriggers triggers, const std::string_view* tag) {
   if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
       !std::isfinite(center.z))
     return {};
@@ -1197,20 +1211,22 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   probe.setWorldTransform(at);
   // One callback for every candidate: made per candidate, it was an allocation each.
   const Proxy* p = nullptr;
+  const auto wanted = [&](const Collider* c) {
+    return passes(c, layerMask, triggers) && (!tag || c->object().compareTag(*tag));
+  };
   const std::function<void(int, int)> report = [&](int, int j) {
     Collider* c = p->childAt(j);
-    if (passes(c, layerMask, triggers)) f.push_back(c);
+    if (wanted(c)) f.push_back(c);
   };
   for (btCollisionObject* o : candidates.found) {
     p = proxyOf(o);
-    if (!p || std::none_of(p->children.begin(), p->children.end(),
-                           [&](const Collider* c) { return passes(c, layerMask, triggers); }))
-      continue;
+    if (!p || std::none_of(p->children.begin(), p->children.end(), wanted)) continue;
     const bool ours = compoundOverlaps(sphere, at, *o->getCollisionShape(), o->getWorldTransform(), report);
     if (!ours) {
       OverlapCollect cb(&probe, layerMask, triggers);
       impl_->world->contactPairTest(&probe, o, cb);
-      f.insert(f.end(), cb.found.begin(), cb.found.end());
+      for (Collider* c : cb.found)
+        if (!tag || c->object().compareTag(*tag)) f.push_back(c);
     }
   }
   std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });

@@ -15,6 +15,7 @@
 // world is made; ignoreLayerCollision changes it for this world.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/engine.h"
@@ -53,7 +54,9 @@ class PhysicsWorld : public EngineSystem {
                RaycastHit& hit);
   std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                      QueryTriggers triggers);
-  std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers);
+  // With a tag, only colliders whose object has it.
+  std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                                       const std::string_view* tag = nullptr);
 
   // Steps taken so far.
   uint64_t stepCount() const { return steps_; }

@@ -189,6 +189,7 @@ struct PhysicsWorld::Impl {
   uint64_t syncedTransformWrites = 0, syncedMoveRequests = 0;
   bool filterDirty = false;
   std::vector<std::pair<PairKey, PairInfo>> pairs;  // touching after the last step, in key order
+  std::vector<std::pair<PairKey, PairInfo>> sparePairs;  // the step before's, kept for their buffers
 
   // Steps that reach into the components (Impl shares PhysicsWorld's friendship).
   static BodyState* attachedBody(const Collider& c);

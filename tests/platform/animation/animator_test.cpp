@@ -287,6 +287,27 @@ TEST_F(AnimatorTest, PoseIsWrittenBetweenFrameAndAfterFrameSteps) {
   EXPECT_LT(angleBetween(watcher->afterFrame[1], Quat::euler(18, 0, 0)), 0.01f);
 }
 
+TEST_F(AnimatorTest, AnimatorsAddedOrDestroyedBetweenFramesStepOrStop) {
+  anim->play("Spin", 0, 0.0f);
+  w.engine.frame(0.1);
+  Animator* late = w.rig("animation/Test.controller.json");
+  Transform* lateA = &late->object().find("A")->transform();
+  late->play("Spin", 0, 0.0f);
+  w.engine.frame(0.1);
+  w.engine.frame(0.1);
+  EXPECT_LT(angleBetween(rotA(), Quat::euler(27, 0, 0)), 0.01f);
+  EXPECT_LT(angleBetween(lateA->localRotation(), Quat::euler(18, 0, 0)), 0.01f) << "one made later steps too";
+  w.engine.destroy(&anim->object());
+  late->setEnabled(false);
+  w.engine.frame(0.1);
+  EXPECT_LT(angleBetween(lateA->localRotation(), Quat::euler(18, 0, 0)), 0.01f) << "switched off, held";
+  Animator* third = w.rig("animation/Test.controller.json");
+  third->play("Spin", 0, 0.0f);
+  w.engine.frame(0.1);
+  EXPECT_LT(angleBetween(third->object().find("A")->transform().localRotation(), Quat::euler(9, 0, 0)), 0.01f)
+      << "one made after another was destroyed";
+}
+
 TEST_F(AnimatorTest, SceneFilesSetTheControllerAndBindingsCallPlay) {
   SceneFileSource source;
   source.addText("Anim", R"({"objects": [{"name": "Door", "components": [

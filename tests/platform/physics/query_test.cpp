@@ -75,6 +75,19 @@ TEST_F(QueryTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
   EXPECT_TRUE(Physics::overlapSphere({0, 2, 0}, -1).empty());
   // A sphere wholly inside a box still overlaps it.
   EXPECT_EQ(names(Physics::overlapSphere({0, 2, 0}, 0.1f)), (std::vector<std::string>{"Crate"}));
+
+  // Kept to a tag, with the same layer and trigger rules.
+  zone->setTag("Loot");
+  crate->setTag("Loot");
+  Object* other = Object::create("Other");
+  other->transform().setPosition({1, 3, 0});
+  other->addComponent<SphereCollider>()->radius = 0.3f;
+  EXPECT_EQ(names(Physics::overlapSphere({0, 3, 0}, 1.2f)), (std::vector<std::string>{"Crate", "Zone", "Other"}));
+  EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Loot")), (std::vector<std::string>{"Crate", "Zone"}));
+  EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Loot", Physics::kAllLayers, QueryTriggers::Ignore)),
+            (std::vector<std::string>{"Crate"}));
+  EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Loot", 1u << 12)), (std::vector<std::string>{}));
+  EXPECT_TRUE(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Nobody").empty());
 }
 
 TEST_F(QueryTest, QueriesSeeObjectsMovedAndCollidersAddedThisFrame) {
