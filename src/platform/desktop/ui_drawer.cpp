@@ -90,7 +90,12 @@ void drawText(ImDrawList* dl, ImFont* font, const Rect& r, const std::string& s,
 bool UiDrawer::init(const std::string& fontFile, std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   // Drawn large enough that titles stay sharp; smaller sizes scale down.
-  font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 64.0f);
+  // Glyphs this large need no sub-pixel copies to sit smoothly where they are drawn, and
+  // three of them (ImGui's default) make the atlas three times the work at start-up.
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 64.0f, &config);
   if (!font_) {
     error = "cannot load the font " + fontFile;
     font_ = io.Fonts->AddFontDefault();
