@@ -207,6 +207,10 @@ int runDesktop(const CommandLine& cl) {
       break;
     }
   }
+  // Nothing is drawn or heard from here on, and the process ends once the game below has
+  // shut down and saved.
+  shell.leaveToProcessExit();
+  speakers.leaveToProcessExit();
   if (recorder && !recorder->save(cl.record, endState(engine), error)) {
     std::cerr << "ragdoll-rumble: " << error << "\n";
     return 1;

@@ -322,6 +322,10 @@ TEST_F(ScreenshotTest, TheMenuDrawsItsTitleAndPlayButton) {
   fs::path png = dir_ / "menu.png";
   ASSERT_EQ(run("--remote-config file://" + config.string() + " --screenshot " + png.string() + " --frames 300"), 0)
       << output();
+  // The window and the sound device are left to the process's end, the store is not: it
+  // was closed, so nothing waits in SQLite's log, and this start was counted.
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "store.sqlite-wal"));
+  EXPECT_EQ(openSqliteStore((dir_ / "data" / "store.sqlite").string())->getInt("FirstOpen"), 1);
   std::ifstream in(png, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   RgbaImage img;

@@ -217,14 +217,16 @@ void DesktopShell::close() {
   if (s.gl) {
     s.renderer.reset();  // GL objects go while the context lives
     s.ui.release();
-    SDL_GL_DeleteContext(s.gl);
+    if (!leaveToExit_) SDL_GL_DeleteContext(s.gl);
     s.gl = nullptr;
   }
   s.display.window = nullptr;
   if (s.window) {
-    SDL_DestroyWindow(s.window);
+    if (!leaveToExit_) {
+      SDL_DestroyWindow(s.window);
+      SDL_Quit();
+    }
     s.window = nullptr;
-    SDL_Quit();
   }
 }
 

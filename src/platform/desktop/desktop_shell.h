@@ -46,6 +46,10 @@ class DesktopShell {
   // False with `error` when there is no display or no OpenGL 3.3 context.
   bool open(const std::string& title, int width, int height, std::string& error);
   void close();
+  // The process ends right after this shell: close() then leaves the GL context, the
+  // window and SDL to go with the process, as the driver's teardown of them (joining its
+  // threads) is time the player only waits through.
+  void leaveToProcessExit() { leaveToExit_ = true; }
 
   // Events since the last call go to the input and the UI; false once the window closes.
   bool pump(Engine& engine);
@@ -80,6 +84,7 @@ class DesktopShell {
   std::unique_ptr<State> state_;
   ShellStats stats_;
   bool keepNext_ = false;
+  bool leaveToExit_ = false;
 };
 
 }  // namespace rr

@@ -35,7 +35,11 @@ bool SdlAudioOutput::open(Audio& audio, std::string& error) {
 
 void SdlAudioOutput::close() {
   if (device_) {
-    SDL_CloseAudioDevice(device_);  // waits for the callback to return
+    // Either waits for the callback to return; a paused device calls back no more.
+    if (leaveToExit_)
+      SDL_PauseAudioDevice(device_, 1);
+    else
+      SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
   audio_ = nullptr;

@@ -20,6 +20,10 @@ class SdlAudioOutput : public AudioOutput {
   // there is no device (the caller keeps a null output).
   bool open(Audio& audio, std::string& error);
   void close();
+  // The process ends right after this output: close() then only stops the callbacks and
+  // leaves the device to go with the process, since closing it waits for two buffers of
+  // sound to drain (some 20 ms of nothing at every exit).
+  void leaveToProcessExit() { leaveToExit_ = true; }
 
   int sampleRate() const override { return rate_; }
   int channelCount() const override { return channels_; }
@@ -31,6 +35,7 @@ class SdlAudioOutput : public AudioOutput {
   Audio* audio_ = nullptr;
   int rate_ = 48000;
   int channels_ = 2;
+  bool leaveToExit_ = false;
 };
 
 }  // namespace rr
