@@ -1,20 +1,13 @@
 #include "audio/music_sequence.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <tuple>
 #include <nlohmann/json.hpp>
 
-#include <sched.h>
-
+#include "core/parallel.h"
 #include "net/json_reader.h"
 #include "scene/asset_ref.h"
 
@@ -380,46 +373,6 @@ size_t MusicSequence::loopFrames() const {
   return static_cast<size_t>(std::llround(totalSteps * stepSeconds() * sampleRate));
 }
 
-namespace {
-
-// Runs job(0..count-1) on up to `threads` threads; each job writes only its own result, so
-// the outcome is the same however the jobs fall. A job's failure is thrown here.
-void forEachParallel(size_t count, unsigned threads, const std::function<void(size_t)>& job) {
-  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count)));
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) {
-      try {
-        job(i);
-      } catch (...) {
-        std::lock_guard lock(failureMutex);
-        if (!failure) failure = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  try {
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones there are (this one at least) do it all.
-  }
-  work();
-  for (std::thread& t : pool) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
-// The cores this process may run on, which may be fewer than the machine has.
-unsigned usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace
-
 std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
   const MusicInstrument& inst = instruments[static_cast<size_t>(note.instrument)];
   const double rate = sampleRate;
@@ -462,7 +415,6 @@ std::vector<float> MusicSequence::render(unsigned threads) const {
     soundOf[i] = it->second;
   }
   std::vector<std::vector<float>> sounds(distinct.size());
-  if (threads == 0) threads = usableCores();
   forEachParallel(distinct.size(), threads, [&](size_t k) { sounds[k] = renderNote(*distinct[k]); });
   // Mixed in the notes' order, so every sample is the same sum as when rendered one by one.
   std::vector<double> mix(total, 0.0);
