@@ -50,6 +50,61 @@ Audio::Key Audio::keyOf(const AudioSource& source) {
   return (static_cast<uint64_t>(source.handleSlot()) << 32) | source.handleGeneration();
 }
 
+// The frames of a streamed clip about a voice's position: a window read in order, and
+// the frame before it, which the step between two frames still needs.
+struct Audio::StreamWindow {
+  static constexpr size_t kFrames = 1024;
+  static constexpr int kReadOn = 4;  // windows
+  std::unique_ptr<AudioStream> stream;
+  size_t channels = 1, frames = 0;
+  std::vector<float> window;
+  size_t start = 0, count = 0;
+  std::vector<float> before;
+  size_t beforeIndex = 0;
+  bool hasBefore = false;
+
+  void fill(size_t from) {
+    start = from;
+    count = std::min(kFrames, frames - from);
+    window.resize(count * channels);
+    stream->read(from, window.data(), count);
+  }
+  // Frame `i`, reading on or (rarely) seeking. A frame got before the next one stays
+  // valid only when it is asked for again after that one.
+  const float* at(size_t i) {
+    if (i >= start && i < start + count) return &window[(i - start) * channels];
+    if (hasBefore && i == beforeIndex) return before.data();
+    // A little ahead (a clip faster than the output steps over frames, a silent stretch
+    // goes by): read on to it, keeping each window's last frame; far off: seek.
+    // A new stream stands at frame 0, before its first window.
+    for (int windows = 0; windows < kReadOn; ++windows) {
+      const size_t end = start + count, next = end == frames ? 0 : end;
+      if ((i + frames - next) % frames >= kReadOn * kFrames) break;
+      hasBefore = count > 0;
+      if (hasBefore) {
+        before.assign(window.end() - static_cast<long>(channels), window.end());
+        beforeIndex = end - 1;
+      }
+      fill(next);
+      if (i >= start && i < start + count) return &window[(i - start) * channels];
+    }
+    hasBefore = false;
+    fill(i);
+    return window.data();
+  }
+};
+
+Audio::Voice Audio::startVoice(std::shared_ptr<const AudioClip> clip, float scale, bool loop) {
+  Voice v{std::move(clip), 0, std::max(0.0f, scale), loop, nullptr};
+  if (v.clip->streamed() && v.clip->frames() > 0) {
+    v.stream = std::make_shared<StreamWindow>();
+    v.stream->stream = v.clip->openStream();
+    v.stream->channels = static_cast<size_t>(v.clip->channels());
+    v.stream->frames = v.clip->frames();
+  }
+  return v;
+}
+
 bool Audio::mixVoice(Voice& v, float gain, float* out, size_t frames, int outChannels, int outRate) {
   const AudioClip& clip = *v.clip;
   const double n = static_cast<double>(clip.frames());
@@ -62,9 +117,13 @@ bool Audio::mixVoice(Voice& v, float gain, float* out, size_t frames, int outCha
       if (!v.loop) return false;
       v.position = std::fmod(v.position, n);
     }
+    // A stream reads on through the silence, so turning it up never waits for a replay
+    // of its notes; with no output at all nothing is read.
+    if (out && v.stream) v.stream->at(static_cast<size_t>(v.position));
     return true;
   }
   const int clipChannels = clip.channels();
+  const float* held = v.stream ? nullptr : clip.samples().data();  // made by now: render() waited
   for (size_t i = 0; i < frames; ++i) {
     if (v.position >= n) {
       if (!v.loop) return false;
@@ -73,7 +132,17 @@ bool Audio::mixVoice(Voice& v, float gain, float* out, size_t frames, int outCha
     const size_t i0 = static_cast<size_t>(v.position);
     const float frac = static_cast<float>(v.position - static_cast<double>(i0));
     const size_t i1 = i0 + 1 < clip.frames() ? i0 + 1 : (v.loop ? 0 : i0);
-    auto at = [&](int ch) { return clip.sample(i0, ch) + (clip.sample(i1, ch) - clip.sample(i0, ch)) * frac; };
+    const float* f0;
+    const float* f1;
+    if (v.stream) {
+      v.stream->at(i0);
+      f1 = v.stream->at(i1);
+      f0 = v.stream->at(i0);
+    } else {
+      f0 = held + i0 * static_cast<size_t>(clipChannels);
+      f1 = held + i1 * static_cast<size_t>(clipChannels);
+    }
+    auto at = [&](int ch) { return f0[ch] + (f1[ch] - f0[ch]) * frac; };
     float* frame = out + i * outChannels;
     if (outChannels == 1 && clipChannels > 1) {
       float sum = 0;
@@ -165,10 +234,11 @@ void Audio::drainRecording() {
 void Audio::play(const AudioSource& source, std::shared_ptr<const AudioClip> clip, const Route& route,
                  float volumeScale) {
   if (inert_ || !clip) return;
+  Voice voice = startVoice(std::move(clip), volumeScale, route.loop);
   std::lock_guard lock(mutex_);
   Channel& ch = channels_[keyOf(source)];
   ch.route = route;
-  ch.main = Voice{std::move(clip), 0, std::max(0.0f, volumeScale), route.loop};
+  ch.main = std::move(voice);
   ch.mainPlaying = true;
   ch.paused = false;
 }
@@ -176,10 +246,11 @@ void Audio::play(const AudioSource& source, std::shared_ptr<const AudioClip> cli
 void Audio::playOneShot(const AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,
                         const Route& route) {
   if (inert_ || !clip) return;
+  Voice voice = startVoice(std::move(clip), volumeScale, false);
   std::lock_guard lock(mutex_);
   Channel& ch = channels_[keyOf(source)];
   ch.route = route;
-  ch.oneShots.push_back(Voice{std::move(clip), 0, std::max(0.0f, volumeScale), false});
+  ch.oneShots.push_back(std::move(voice));
 }
 
 void Audio::stop(const AudioSource& source) {

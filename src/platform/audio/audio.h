@@ -95,12 +95,15 @@ class Audio : public EngineSystem {
   void frameStart(double realDelta) override;
 
  private:
+  struct StreamWindow;
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     double position = 0;  // in frames of the clip
     float scale = 1;
     bool loop = false;
+    std::shared_ptr<StreamWindow> stream;  // a streamed clip's frames about the position
   };
+  static Voice startVoice(std::shared_ptr<const AudioClip> clip, float scale, bool loop);
   struct Channel {
     Route route;
     bool mainPlaying = false;

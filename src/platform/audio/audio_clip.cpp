@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <sys/resource.h>
-
 #include "audio/music_sequence.h"
 #include "audio/sound_recipe.h"
 #include "audio/wav_file.h"
@@ -51,9 +49,24 @@ void AudioClip::wait() const {
   });
 }
 
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, size_t frames, StreamOpener open)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), open_(std::move(open)) {
+  if (channels < 1 || sampleRate < 1 || !open_) throw std::invalid_argument("audio clip '" + name_ + "': bad format");
+}
+
+std::unique_ptr<AudioStream> AudioClip::openStream() const { return open_ ? open_() : nullptr; }
+
+std::vector<float> AudioClip::readAll() const {
+  if (!open_) return samples();
+  std::vector<float> all(frames_ * static_cast<size_t>(channels_));
+  if (!all.empty()) openStream()->read(0, all.data(), frames_);
+  return all;
+}
+
 float AudioClip::peak() const {
+  const std::vector<float> read = open_ ? readAll() : std::vector<float>();
   float p = 0;
-  for (float s : samples()) p = std::max(p, std::fabs(s));
+  for (float s : open_ ? read : samples()) p = std::max(p, std::fabs(s));
   return p;
 }
 
@@ -92,18 +105,11 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const st
       error = name + ": " + why;
       return nullptr;
     }
-    auto track = std::make_shared<const MusicSequence>(std::move(music));
-    std::shared_future<std::vector<float>> rendered;
-    try {
-      rendered = std::async(std::launch::async, [track] {
-                   // Behind whatever the game is doing now, not in its way.
-                   setpriority(PRIO_PROCESS, 0, 19);
-                   return track->render();
-                 }).share();
-    } catch (const std::system_error&) {
-      return std::make_shared<AudioClip>(name, 1, track->sampleRate, track->render());  // no thread to be had
-    }
-    return std::make_shared<AudioClip>(name, 1, track->sampleRate, track->loopFrames(), std::move(rendered));
+    // A track plays from a stream: a minute of samples would take megabytes, and making
+    // them would hold up the scene that starts it.
+    auto track = MusicStream::prepare(music);
+    return std::make_shared<AudioClip>(name, 1, music.sampleRate, track->frames,
+                                       [track] { return std::make_unique<MusicStream>(track); });
   }
   if (ext == ".json") {
     SoundRecipe recipe;

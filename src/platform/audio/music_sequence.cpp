@@ -373,11 +373,9 @@ size_t MusicSequence::loopFrames() const {
   return static_cast<size_t>(std::llround(totalSteps * stepSeconds() * sampleRate));
 }
 
-std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
+SoundRecipe MusicSequence::noteRecipe(const MusicNote& note) const {
   const MusicInstrument& inst = instruments[static_cast<size_t>(note.instrument)];
-  const double rate = sampleRate;
-  const double held = note.steps * stepSeconds();
-  const double end = held + inst.release;
+  const double end = note.steps * stepSeconds() + inst.release;
   const double ratio = note.frequency / inst.root;
   SoundRecipe r;
   r.sampleRate = sampleRate;
@@ -388,6 +386,14 @@ std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
     v.frequencyEnd *= ratio;
     r.voices.push_back(v);
   }
+  return r;
+}
+
+std::vector<float> MusicSequence::renderNote(const MusicNote& note) const {
+  const MusicInstrument& inst = instruments[static_cast<size_t>(note.instrument)];
+  const double rate = sampleRate;
+  const double held = note.steps * stepSeconds();
+  const SoundRecipe r = noteRecipe(note);
   if (r.voices.empty()) return {};
   std::vector<float> samples = r.render();
   // The release: a linear fade from the end of the held steps.
@@ -432,6 +438,109 @@ std::vector<float> MusicSequence::render(unsigned threads) const {
   std::vector<float> out(total);
   for (size_t i = 0; i < total; ++i) out[i] = static_cast<float>(std::clamp(mix[i] * gain, -1.0, 1.0));
   return out;
+}
+
+std::shared_ptr<const MusicStream::Track> MusicStream::prepare(const MusicSequence& music) {
+  auto track = std::make_shared<Track>();
+  track->frames = music.loopFrames();
+  track->sampleRate = music.sampleRate;
+  track->gain = music.gain;
+  const double rate = music.sampleRate;
+  // Patterns repeat, so the same note comes back often: each sound is made once.
+  std::map<std::tuple<int, double, int>, size_t> sounds;
+  for (const MusicNote& note : music.notes) {
+    auto [it, fresh] = sounds.try_emplace({note.instrument, note.frequency, note.steps}, track->sounds.size());
+    if (fresh) {
+      Track::Sound sound;
+      sound.held = note.steps * music.stepSeconds();
+      sound.release = music.instruments[static_cast<size_t>(note.instrument)].release;
+      sound.recipe = music.noteRecipe(note);
+      sound.length = SoundRecipeCursor(sound.recipe).length();
+      sound.releaseFrom = static_cast<size_t>(sound.held * rate);
+      track->sounds.push_back(std::move(sound));
+    }
+    Track::Note placed;
+    placed.start = static_cast<size_t>(std::llround(note.step * music.stepSeconds() * rate));
+    if (track->frames > 0) placed.start %= track->frames;
+    placed.sound = it->second;
+    placed.gain = note.gain * music.instruments[static_cast<size_t>(note.instrument)].gain;
+    track->notes.push_back(placed);
+  }
+  for (uint32_t n = 0; n < track->notes.size(); ++n)
+    if (track->sounds[track->notes[n].sound].length > 0) track->byStart.push_back(n);
+  std::stable_sort(track->byStart.begin(), track->byStart.end(),
+                   [&](uint32_t a, uint32_t b) { return track->notes[a].start < track->notes[b].start; });
+  if (track->frames > 0) {
+    MusicStream first(track);
+    first.seek(0);
+    track->atLoopStart = std::move(first.sounding_);
+  }
+  return track;
+}
+
+MusicStream::MusicStream(std::shared_ptr<const Track> track) : track_(std::move(track)), sounding_(track_->atLoopStart) {}
+
+void MusicStream::seek(size_t frame) {
+  const Track& t = *track_;
+  sounding_.clear();
+  position_ = frame;
+  for (uint32_t n = 0; n < t.notes.size(); ++n) {
+    const Track::Note& note = t.notes[n];
+    const Track::Sound& sound = t.sounds[note.sound];
+    // Where this note's sound is at `frame`, once for every loop it has rung over (the
+    // latest start first); a start on `frame` itself is step()'s to make.
+    size_t i = (frame + t.frames - note.start) % t.frames;
+    if (i == 0) i += t.frames;
+    for (; i < sound.length; i += t.frames) {
+      Track::Sounding s{n, SoundRecipeCursor(sound.recipe)};
+      s.cursor.skip(i);
+      sounding_.push_back(std::move(s));
+    }
+  }
+  nextStart_ = static_cast<size_t>(
+      std::lower_bound(t.byStart.begin(), t.byStart.end(), frame,
+                       [&](uint32_t n, size_t f) { return t.notes[n].start < f; }) -
+      t.byStart.begin());
+}
+
+float MusicStream::step() {
+  const Track& t = *track_;
+  while (nextStart_ < t.byStart.size() && t.notes[t.byStart[nextStart_]].start == position_) {
+    const uint32_t n = t.byStart[nextStart_++];
+    auto at = std::find_if(sounding_.begin(), sounding_.end(), [&](const Track::Sounding& s) { return s.note >= n; });
+    sounding_.insert(at, Track::Sounding{n, SoundRecipeCursor(t.sounds[t.notes[n].sound].recipe)});
+  }
+  double mix = 0.0;
+  bool ended = false;
+  for (Track::Sounding& s : sounding_) {
+    const Track::Sound& sound = t.sounds[t.notes[s.note].sound];
+    const size_t i = s.cursor.position();
+    float sample = s.cursor.next();
+    // The release: a linear fade from the end of the held steps.
+    if (i >= sound.releaseFrom) {
+      const double time = i / t.sampleRate;
+      if (time > sound.held)
+        sample *= static_cast<float>(sound.release > 0 ? std::max(0.0, 1.0 - (time - sound.held) / sound.release) : 0.0);
+    }
+    mix += sample * t.notes[s.note].gain;
+    ended = ended || s.cursor.done();
+  }
+  if (ended) std::erase_if(sounding_, [](const Track::Sounding& s) { return s.cursor.done(); });
+  if (++position_ == t.frames) {
+    position_ = 0;
+    nextStart_ = 0;
+  }
+  return static_cast<float>(std::clamp(mix * t.gain, -1.0, 1.0));
+}
+
+void MusicStream::read(size_t frame, float* out, size_t count) {
+  if (track_->frames == 0) {
+    std::fill(out, out + count, 0.0f);
+    return;
+  }
+  frame %= track_->frames;
+  if (frame != position_) seek(frame);
+  for (size_t k = 0; k < count; ++k) out[k] = step();
 }
 
 }  // namespace rr

@@ -156,41 +156,63 @@ double SoundRecipe::length() const {
 }
 
 std::vector<float> SoundRecipe::render() const {
-  const double rate = sampleRate;
-  size_t total = 0;
-  for (const SoundVoice& v : voices) total = std::max(total, static_cast<size_t>(std::llround(v.start * rate) + std::llround(v.length * rate)));
-  std::vector<double> mix(total, 0.0);
-  for (size_t index = 0; index < voices.size(); ++index) {
-    const SoundVoice& v = voices[index];
-    const size_t first = static_cast<size_t>(std::llround(v.start * rate));
-    const size_t count = static_cast<size_t>(std::llround(v.length * rate));
-    Noise noise{static_cast<uint32_t>(0x9E3779B9u * (index + 1)) | 1u};
-    // One-pole low-pass: y += a * (x - y).
-    const double a = v.lowpass > 0 ? 1.0 - std::exp(-kTau * v.lowpass / rate) : 1.0;
-    const double sweep = v.frequencyEnd > 0 ? std::log(v.frequencyEnd / v.frequency) : 0.0;
-    // Without a sweep the factor is exp(0), exactly 1: the same step each sample.
-    const double steady = v.frequency / rate;
-    double phase = 0, filtered = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const double t = i / rate;
-      double x;
-      if (v.wave == SoundVoice::Wave::Noise) {
-        x = noise.next();
-      } else {
-        x = oscillator(v.wave, phase);
-        phase += sweep != 0 ? v.frequency * std::exp(sweep * (t / v.length)) / rate : steady;
-      }
-      filtered += a * (x - filtered);
-      double env = v.attack > 0 && t < v.attack ? t / v.attack : 1.0;
-      if (v.decay > 0 && t >= v.attack) env *= std::exp(-(t - v.attack) / v.decay);
-      const double left = v.length - (i + 1) / rate;
-      if (left < kFadeOut) env *= std::max(0.0, left / kFadeOut);
-      mix[first + i] += filtered * env * v.gain;
-    }
-  }
-  std::vector<float> out(mix.size());
-  for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<float>(std::clamp(mix[i] * gain, -1.0, 1.0));
+  SoundRecipeCursor cursor(*this);
+  std::vector<float> out(cursor.length());
+  for (float& sample : out) sample = cursor.next();
   return out;
+}
+
+SoundRecipeCursor::SoundRecipeCursor(const SoundRecipe& recipe) : rate_(recipe.sampleRate), gain_(recipe.gain) {
+  for (size_t index = 0; index < recipe.voices.size(); ++index) {
+    const SoundVoice& v = recipe.voices[index];
+    Voice voice;
+    voice.v = v;
+    voice.first = static_cast<size_t>(std::llround(v.start * rate_));
+    voice.count = static_cast<size_t>(std::llround(v.length * rate_));
+    voice.noise = static_cast<uint32_t>(0x9E3779B9u * (index + 1)) | 1u;
+    // One-pole low-pass: y += a * (x - y).
+    voice.a = v.lowpass > 0 ? 1.0 - std::exp(-kTau * v.lowpass / rate_) : 1.0;
+    voice.sweep = v.frequencyEnd > 0 ? std::log(v.frequencyEnd / v.frequency) : 0.0;
+    // Without a sweep the factor is exp(0), exactly 1: the same step each sample.
+    voice.steady = v.frequency / rate_;
+    length_ = std::max(length_, voice.first + voice.count);
+    voices_.push_back(voice);
+  }
+}
+
+double SoundRecipeCursor::voiceSample(Voice& voice, size_t i) const {
+  const SoundVoice& v = voice.v;
+  const double t = i / rate_;
+  double x;
+  if (v.wave == SoundVoice::Wave::Noise) {
+    Noise noise{voice.noise};
+    x = noise.next();
+    voice.noise = noise.state;
+  } else {
+    x = oscillator(v.wave, voice.phase);
+    voice.phase += voice.sweep != 0 ? v.frequency * std::exp(voice.sweep * (t / v.length)) / rate_ : voice.steady;
+  }
+  voice.filtered += voice.a * (x - voice.filtered);
+  double env = v.attack > 0 && t < v.attack ? t / v.attack : 1.0;
+  if (v.decay > 0 && t >= v.attack) env *= std::exp(-(t - v.attack) / v.decay);
+  const double left = v.length - (i + 1) / rate_;
+  if (left < kFadeOut) env *= std::max(0.0, left / kFadeOut);
+  return voice.filtered * env * v.gain;
+}
+
+float SoundRecipeCursor::next() {
+  if (done()) return 0;
+  // Voices add up in their order, as they always have, so the sum is the same to the bit.
+  double mix = 0.0;
+  for (Voice& voice : voices_)
+    if (position_ >= voice.first && position_ < voice.first + voice.count)
+      mix += voiceSample(voice, position_ - voice.first);
+  ++position_;
+  return static_cast<float>(std::clamp(mix * gain_, -1.0, 1.0));
+}
+
+void SoundRecipeCursor::skip(size_t samples) {
+  for (size_t i = 0; i < samples && !done(); ++i) next();
 }
 
 }  // namespace rr

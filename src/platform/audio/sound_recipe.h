@@ -14,6 +14,8 @@
 // attack, 0 for none; every voice also fades out over its last 5 ms so it never clicks.
 // lowpass: optional one-pole filter cutoff in Hz. Omitted members take the defaults of
 // SoundVoice. Noise is seeded per voice, so a recipe always renders the same samples.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,35 @@ struct SoundRecipe {
   double length() const;
   // Mono samples at `sampleRate`, clamped to -1..1.
   std::vector<float> render() const;
+};
+
+// A recipe's samples one at a time from its start, each voice keeping its own phase,
+// filter and noise: the samples of render() without the whole sound in memory.
+class SoundRecipeCursor {
+ public:
+  explicit SoundRecipeCursor(const SoundRecipe& recipe);
+  size_t length() const { return length_; }
+  size_t position() const { return position_; }
+  bool done() const { return position_ >= length_; }
+  // The sample at position(), then moves on; 0 once done.
+  float next();
+  // As many next() calls, their samples unused.
+  void skip(size_t samples);
+
+ private:
+  struct Voice {
+    SoundVoice v;
+    size_t first = 0, count = 0;
+    uint32_t noise = 0;
+    double a = 1, sweep = 0, steady = 0, phase = 0, filtered = 0;
+  };
+  double voiceSample(Voice& voice, size_t i) const;
+
+  std::vector<Voice> voices_;
+  double rate_ = 22050;
+  double gain_ = 1;
+  size_t length_ = 0;
+  size_t position_ = 0;
 };
 
 }  // namespace rr

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -181,6 +182,64 @@ TEST_F(SourceTest, AClipStillBeingMadeIsWaitedForOnlyWhenHeardAndOutsideTheLock)
   failed.set_exception(std::make_exception_ptr(std::runtime_error("out of notes")));
   EXPECT_EQ(broken.samples(), std::vector<float>(200, 0.0f));
   EXPECT_TRUE(log.contains(LogLevel::Error, "audio clip 'broken' could not be made: out of notes"));
+}
+
+// Frames made from their index, telling when a read is not on from the last one.
+struct CountingStream : AudioStream {
+  size_t frames, next = 0;
+  int* jumps;
+  CountingStream(size_t frames, int* jumps) : frames(frames), jumps(jumps) {}
+  static float frame(size_t i) { return static_cast<float>((i * 7919) % 1000) / 1000.0f - 0.5f; }
+  void read(size_t from, float* out, size_t count) override {
+    if (from != next) ++*jumps;
+    for (size_t k = 0; k < count; ++k) out[k] = frame((from + k) % frames);
+    next = (from + count) % frames;
+  }
+};
+
+// A streamed clip mixes exactly as the same frames held in memory: at a lower and at a
+// higher rate than the output, looping past its end or played once, silent for a while
+// before it is heard; it is read on throughout, never replayed from elsewhere.
+TEST_F(SourceTest, AStreamedClipSoundsAsTheSameFramesInMemory) {
+  struct Case {
+    int rate;
+    bool loop;
+    bool silentFirst;
+  };
+  for (const Case& c : {Case{22050, true, false}, Case{96000, true, false}, Case{48000, false, false},
+                        Case{22050, true, true}}) {
+    const std::string name = std::to_string(c.rate) + (c.loop ? " looping" : " once") + (c.silentFirst ? ", silent first" : "");
+    const size_t frames = static_cast<size_t>(c.rate * 0.3);
+    std::vector<float> held(frames);
+    for (size_t i = 0; i < frames; ++i) held[i] = CountingStream::frame(i);
+    int jumps = 0;
+    auto streamed = std::make_shared<AudioClip>("streamed", 1, c.rate, frames,
+                                                [&] { return std::make_unique<CountingStream>(frames, &jumps); });
+    auto inMemory = std::make_shared<AudioClip>("held", 1, c.rate, held);
+    std::vector<float> mixes[2];
+    for (int k = 0; k < 2; ++k) {
+      AudioWorld w;
+      auto* s = Object::create("Speaker")->addComponent<AudioSource>();
+      s->loop = c.loop;
+      s->volume = c.silentFirst ? 0.0f : 1.0f;
+      w.engine.frame(0.0);
+      w.audio.play(*s, k == 0 ? streamed : inMemory, s->route());
+      std::vector<float>& out = mixes[k];
+      // Output blocks of 512, as a device asks for them, for 0.75 s: past the clip's end.
+      for (int block = 0; block < 70; ++block) {
+        if (block == 20 && c.silentFirst) {
+          s->volume = 1;
+          w.engine.frame(0.0);
+        }
+        std::vector<float> piece(512 * 2);
+        w.audio.render(piece.data(), 512);
+        out.insert(out.end(), piece.begin(), piece.end());
+      }
+    }
+    EXPECT_EQ(mixes[0], mixes[1]) << name;
+    EXPECT_EQ(jumps, 0) << name;
+    EXPECT_GT(std::count_if(mixes[0].begin(), mixes[0].end(), [](float v) { return v != 0; }), 1000) << name;
+  }
 }
 
 TEST_F(SourceTest, MissingClipsAreWarningsNotFailures) {

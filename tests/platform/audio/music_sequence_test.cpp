@@ -169,8 +169,8 @@ TEST(MusicSequence, PitchNames) {
   }
 }
 
-// Loaded as a clip, a track is ready to be played at once and renders in the background:
-// what it then holds is what rendering it in place gives.
+// Loaded as a clip, a track is ready to be played at once and streamed: what it plays is
+// what rendering it in place gives.
 TEST(MusicSequence, ATrackLoadedAsAClipHoldsTheSamplesItRendersTo) {
   const std::string text =
       track(R"("p": {"steps": 4, "lines": [{"instrument": "tone", "notes": "A4 - C5 ."}]})", R"(["p", "p"])");
@@ -186,7 +186,50 @@ TEST(MusicSequence, ATrackLoadedAsAClipHoldsTheSamplesItRendersTo) {
   ASSERT_TRUE(MusicSequence::parse(text, m, error)) << error;
   EXPECT_EQ(clip->frames(), m.loopFrames());
   EXPECT_EQ(clip->sampleRate(), 8000);
-  EXPECT_EQ(clip->samples(), m.render(1));
+  EXPECT_TRUE(clip->streamed());
+  EXPECT_EQ(clip->readAll(), m.render(1));
+}
+
+// A stream read in uneven pieces, across the loop's end and again, and from anywhere
+// after a jump, gives the whole render's samples. The edge track holds a note, with its
+// release, longer than its loop, so the note sounds over its own beginning.
+TEST(MusicSequence, AStreamReadsTheWholeRendersSamplesFromAnywhere) {
+  AudioWorld world;
+  std::string text = track(R"("p": {"steps": 2, "lines": [{"instrument": "soft", "notes": "x -"}]})", R"(["p"])");
+  text.replace(text.find("\"tone\""), 0,
+               R"("soft": {"voices": [{"wave": "saw", "length": 4, "frequency": 220, "attack": 0.1}], "release": 1.5}, )");
+  std::vector<std::pair<std::string, std::string>> tracks = {{"a note longer than its loop", text}};
+  for (const char* name : {"menu", "course"}) {
+    std::string file, body, error;
+    const std::string path = std::string("audio/music/") + name + ".json";
+    ASSERT_TRUE(Assets::resolve(path, file, error) && Assets::readFile(file, body)) << path;
+    tracks.emplace_back(name, body);
+  }
+  for (const auto& [name, body] : tracks) {
+    MusicSequence m;
+    std::string error;
+    ASSERT_TRUE(MusicSequence::parse(body, m, error)) << name << ": " << error;
+    const std::vector<float> whole = m.render();
+    const size_t n = whole.size();
+    ASSERT_GT(n, 0u) << name;
+    MusicStream stream(MusicStream::prepare(m));
+    ASSERT_EQ(stream.loopFrames(), n) << name;
+    // Reads: (from, count); each one on from the last but for the jumps.
+    std::vector<std::pair<size_t, size_t>> reads;
+    for (size_t at = 0, k = 0; at < n * 5 / 2; ++k) {
+      const size_t count = 1 + (k * 7919) % 6000;
+      reads.emplace_back(at % n, count);
+      at += count;
+    }
+    for (size_t from : {n / 3, n - 5, size_t{0}, n / 2 + 1}) reads.emplace_back(from, 9000);
+    for (const auto& [from, count] : reads) {
+      std::vector<float> got(count);
+      stream.read(from, got.data(), count);
+      size_t wrong = 0;
+      for (size_t k = 0; k < count; ++k) wrong += got[k] != whole[(from + k) % n];
+      EXPECT_EQ(wrong, 0u) << name << ": " << count << " frames from " << from;
+    }
+  }
 }
 
 // The shipped tracks: loud enough, never clipped, and their loop point is no step.
@@ -196,7 +239,7 @@ TEST(MusicSequence, ShippedTracksLoopWithoutAStep) {
     std::string path = std::string("audio/music/") + name + ".json";
     std::shared_ptr<AudioClip> clip = AssetRef<AudioClip>(path).get();
     ASSERT_TRUE(clip) << path;
-    const std::vector<float>& s = clip->samples();
+    const std::vector<float> s = clip->readAll();
     EXPECT_GT(clip->length(), 10.0) << name;
     double sum = 0;
     for (float v : s) sum += double(v) * v;
