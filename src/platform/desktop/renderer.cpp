@@ -1,7 +1,9 @@
 #include "desktop/renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 
 #include "core/engine.h"
 #include "desktop/gl.h"
@@ -272,6 +274,14 @@ void Renderer::collect(Engine& engine) {
       items_.push_back({&it->second, world * Mat4::scaling(lossy), color});
     }
   }
+  // Shapes of one colour go one after another: the colour is the fragment shader's own
+  // uniform, and a software rasteriser keeps a copy of that shader's whole state for
+  // every change of it until the frame is drawn (a GPU too likes fewer changes). The
+  // shapes are opaque and depth-tested, so their order does not show.
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.color.r, a.color.g, a.color.b, a.color.a, a.mesh) <
+           std::tie(b.color.r, b.color.g, b.color.b, b.color.a, b.mesh);
+  });
   effects_.clear();
   for (ParticleSystem* system : ParticleSystem::live()) {
     const bool ball = system->shape == ParticleShape::Ball;
