@@ -10,7 +10,7 @@ namespace rr {
 // rotation and scale one after the other would ask its parent three times, and so on up,
 // which deep limbs paid for on every query. The same products in the same order.
 const Transform::WorldPose& Transform::world() const {
-  if (worldAt_ == poseEpoch_) return world_;
+  if (worldKnown()) return world_;
   const Transform* p = parent();
   if (!p) {
     world_ = {localPosition_, localRotation_, localScale_};
@@ -20,7 +20,21 @@ const Transform::WorldPose& Transform::world() const {
               scale(w.scale, localScale_)};
   }
   worldAt_ = poseEpoch_;
+  worldDirty_ = false;
   return world_;
+}
+
+void Transform::written() {
+  ++version_;
+  writtenAt_ = ++writesEverywhere_;
+  forgetWorldBelow();
+  for (Object* o = owner_->parent(); o; o = o->parent()) o->transform().writtenBelowAt_ = writtenAt_;
+}
+
+void Transform::forgetWorldBelow() {
+  if (!worldKnown()) return;
+  worldDirty_ = true;
+  for (Object* child : owner_->children()) child->transform().forgetWorldBelow();
 }
 
 Transform* Transform::parent() const {
@@ -30,23 +44,17 @@ Transform* Transform::parent() const {
 
 void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
-  ++version_;
-  writtenAt_ = ++writesEverywhere_;
-  ++poseEpoch_;
+  written();
 }
 
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = q.normalized();
-  ++version_;
-  writtenAt_ = ++writesEverywhere_;
-  ++poseEpoch_;
+  written();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
-  ++version_;
-  writtenAt_ = ++writesEverywhere_;
-  ++poseEpoch_;
+  written();
   ++scaleWritesEverywhere_;
 }
 

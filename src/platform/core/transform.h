@@ -54,6 +54,10 @@ class Transform {
   // given another parent: unchanged means the world pose is unchanged.
   uint64_t chainWrittenAt() const;
   uint64_t writtenAt() const { return writtenAt_; }  // this transform's own
+  // The latest of those counts at which a transform anywhere below this one was written.
+  uint64_t writtenBelowAt() const { return writtenBelowAt_; }
+  // Bumped whenever an object is given another parent or loses one.
+  static uint64_t parentChangesEverywhere() { return poseEpoch_; }
   // The same for scales and changes of parent alone.
   static uint64_t scaleWritesEverywhere() { return scaleWritesEverywhere_; }
   // Forgets every remembered world pose: called when an object is linked to another parent
@@ -67,6 +71,11 @@ class Transform {
     Vec3 scale;
   };
   const WorldPose& world() const;
+  bool worldKnown() const { return !worldDirty_ && worldAt_ == poseEpoch_; }
+  // A written transform's world pose and those of everything below it are worked out again
+  // when next asked for; what lies elsewhere keeps its own.
+  void forgetWorldBelow();
+  void written();
 
   Object* owner_;
   Vec3 localPosition_{};
@@ -74,11 +83,15 @@ class Transform {
   Vec3 localScale_ = Vec3::one();
   uint64_t version_ = 0;
   uint64_t writtenAt_ = 0;
+  uint64_t writtenBelowAt_ = 0;
   static inline uint64_t writesEverywhere_ = 0;
   static inline uint64_t scaleWritesEverywhere_ = 0;
   // World poses are asked for far more often than anything is written (every query syncs
-  // every limb): each transform keeps its last one until any transform is written.
+  // every limb): each transform keeps its last one until it or one above it is written, or
+  // until any object changes parent. A transform that does not know its pose has none
+  // known below it either, so forgetting stops where the poses are already forgotten.
   mutable WorldPose world_{};
+  mutable bool worldDirty_ = true;
   mutable uint64_t worldAt_ = ~uint64_t(0);
   static inline uint64_t poseEpoch_ = 0;
   friend class Object;

@@ -618,6 +618,13 @@ void syncChildFrames(PhysicsWorld::Impl& m) {
     btCompoundShape* compound = b.proxy.compound.get();
     if (!compound || compound->getNumChildShapes() != static_cast<int>(b.proxy.children.size())) continue;
     const Object& owner = *b.proxy.owner;
+    // Nothing below the body's object written and nothing re-parented: every limb is where
+    // it was at the last look.
+    if (b.childStamps.size() == b.proxy.children.size() && owner.transform().writtenBelowAt() == b.belowSeen &&
+        Transform::parentChangesEverywhere() == b.parentChangesSeen)
+      continue;
+    b.belowSeen = owner.transform().writtenBelowAt();
+    b.parentChangesSeen = Transform::parentChangesEverywhere();
     const btTransform toCom = b.principal.inverse();
     b.childStamps.resize(b.proxy.children.size(), 0);
     bool moved = false;
@@ -982,17 +989,44 @@ void PhysicsWorld::simulate(double step) {
     if (c0 && c1 && c0 != c1) touch(c0, c1, true);
   }
   m.dispatcher->insideTriggers().clear();
-  // Sorted by pair, each pair's points in Bullet's order: the order of (key, index) is what
-  // a stable sort of the records gives, without moving the records themselves.
-  static std::vector<std::pair<PairKey, uint32_t>> byPair;
-  byPair.clear();
-  for (size_t i = 0; i < touches.size(); ++i) byPair.emplace_back(touches[i].key, static_cast<uint32_t>(i));
-  std::sort(byPair.begin(), byPair.end());
+  // Sorted by pair, each pair's points in Bullet's order. Two stable counting passes over
+  // the colliders' places in creation order (which is serial order) do it in linear time:
+  // a comparison sort of a thousand records cost more than the rest of this bookkeeping.
+  if (m.rankedAt != m.colliders.changes()) {
+    uint32_t r = 0;
+    for (auto& [serial, s] : m.colliders) s->rank = r++;
+    m.rankedAt = m.colliders.changes();
+  }
+  static std::vector<uint32_t> byB, byPair, count;
+  const bool allRanked = std::all_of(touches.begin(), touches.end(), [](const Touch& t) {
+    return t.a->state_ != nullptr && t.b->state_ != nullptr;
+  });
+  byPair.resize(touches.size());
+  if (allRanked) {
+    const auto countingPass = [](const std::vector<uint32_t>& in, std::vector<uint32_t>& out, size_t places,
+                                 auto&& place) {
+      count.assign(places + 1, 0);
+      for (uint32_t i : in) ++count[place(i) + 1];
+      for (size_t k = 1; k <= places; ++k) count[k] += count[k - 1];
+      out.resize(in.size());
+      for (uint32_t i : in) out[count[place(i)]++] = i;
+    };
+    byB.resize(touches.size());
+    for (size_t i = 0; i < touches.size(); ++i) byB[i] = static_cast<uint32_t>(i);
+    countingPass(byB, byPair, m.colliders.size(), [](uint32_t i) { return touches[i].b->state_->rank; });
+    countingPass(byPair, byB, m.colliders.size(), [](uint32_t i) { return touches[i].a->state_->rank; });
+    byPair.swap(byB);
+  } else {
+    for (size_t i = 0; i < touches.size(); ++i) byPair[i] = static_cast<uint32_t>(i);
+    std::stable_sort(byPair.begin(), byPair.end(),
+                     [](uint32_t x, uint32_t y) { return touches[x].key < touches[y].key; });
+  }
   // The records of the step before last are filled again: their point lists keep their room.
   std::vector<std::pair<PairKey, PairInfo>> now = std::move(m.sparePairs);
   size_t used = 0;
-  for (const auto& [key, index] : byPair) {
+  for (const uint32_t index : byPair) {
     const Touch& t = touches[index];
+    const PairKey& key = t.key;
     if (used == 0 || now[used - 1].first != key) {
       if (used == now.size()) now.emplace_back();
       auto& [k, info] = now[used++];

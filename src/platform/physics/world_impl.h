@@ -70,6 +70,7 @@ struct BodyState {
   // Per compound child: the transform versions from its object up to the body's, summed,
   // when its frame was last brought up to date (0: never).
   std::vector<uint64_t> childStamps;
+  uint64_t belowSeen = ~uint64_t(0), parentChangesSeen = ~uint64_t(0);  // what childStamps were last checked at
 };
 
 // What a shape was built from. Every query compares it with the collider's fields, so the
@@ -108,6 +109,7 @@ struct ColliderState {
   BodyState* body = nullptr;       // compound child of this body
   bool excluded = false;           // concave under a dynamic body: left out
   bool dirty = true;
+  uint32_t rank = 0;               // place in creation order, as of the world's rankedAt
 };
 
 struct JointState {
@@ -150,15 +152,20 @@ class BySerial {
   auto begin() { return entries_.begin(); }
   auto end() { return entries_.end(); }
   bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
   void emplace(uint64_t serial, std::unique_ptr<T> state) {
     auto at = entries_.end();
     if (!entries_.empty() && entries_.back().first >= serial) at = lowerBound(serial);
     entries_.emplace(at, serial, std::move(state));
+    ++changes_;
   }
   void erase(uint64_t serial) {
     auto at = lowerBound(serial);
     if (at != entries_.end() && at->first == serial) entries_.erase(at);
+    ++changes_;
   }
+  // Moves on with every insert and erase.
+  uint64_t changes() const { return changes_; }
 
  private:
   typename std::vector<Entry>::iterator lowerBound(uint64_t serial) {
@@ -166,6 +173,7 @@ class BySerial {
                             [](const Entry& e, uint64_t s) { return e.first < s; });
   }
   std::vector<Entry> entries_;
+  uint64_t changes_ = 0;
 };
 
 struct PhysicsWorld::Impl {
@@ -182,6 +190,7 @@ struct PhysicsWorld::Impl {
   // By creation serial, so every pass runs in the same order in every run.
   BySerial<BodyState> bodies;
   BySerial<ColliderState> colliders;
+  uint64_t rankedAt = ~uint64_t(0);  // colliders.changes() when their ranks were last set
   BySerial<JointState> joints;
   bool structureDirty = true;
   // What the poses in Bullet were last synced against; valid only while nothing was rebuilt.
