@@ -42,6 +42,7 @@ void BM_NavMeshBakeArena(benchmark::State& state) {
   settings.agentHeight = 1.8f;
   std::string error;
   for (auto _ : state) {
+    NavMeshData::forgetBaked();  // a bake each time, not the kept mesh
     auto mesh = NavMeshData::build(geometry, settings, error);
     if (!mesh) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(mesh);
@@ -60,8 +61,10 @@ void BM_NavMeshBakeScene(benchmark::State& state, const char* scene) {
     return;
   }
   NavMeshSurface& surface = *NavMeshSurface::active;
-  for (auto _ : state)
+  for (auto _ : state) {
+    NavMeshData::forgetBaked();  // a bake each time, not the kept mesh
     if (!surface.bake()) state.SkipWithError("bake failed");
+  }
   state.counters["polygons"] = surface.data() ? surface.data()->polygonCount() : 0;
 }
 BENCHMARK_CAPTURE(BM_NavMeshBakeScene, Gameplay1, "Gameplay1")->Unit(benchmark::kMillisecond);

@@ -1,12 +1,16 @@
 #include "navigation/nav_mesh.h"
 
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "navigation/nav_mesh_surface.h"
@@ -155,6 +159,77 @@ NavMeshData::~NavMeshData() {
   dtFreeNavMesh(mesh_);
 }
 
+namespace {
+
+// The last meshes built, by exactly what they were built from: a scene loaded again (a
+// restart, the next level, a return to the tutorial) walks the same mesh without baking it
+// again. Recast gives the same tile for the same input, so a kept one is what a bake gives.
+struct Baked {
+  NavMeshGeometry geometry;
+  NavMeshBuildSettings settings;
+  std::vector<unsigned char> tile;  // as dtCreateNavMeshData made it, before Detour links it
+  int polygons = 0;
+};
+constexpr size_t kBakedKept = 4;
+
+struct BakedCache {
+  std::mutex mutex;
+  std::vector<Baked> kept;  // the most recent first
+};
+
+BakedCache& baked() {
+  static BakedCache cache;
+  return cache;
+}
+
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Bit for bit, so that -0 and 0 (which Recast may carry into the tile) are told apart.
+bool sameInput(const Baked& b, const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
+  const float mine[] = {b.settings.agentRadius, b.settings.agentHeight, b.settings.agentClimb,
+                        b.settings.agentSlope,  b.settings.cellSize,    b.settings.cellHeight};
+  const float theirs[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
+  return std::memcmp(mine, theirs, sizeof mine) == 0 && sameBits(b.geometry.vertices, g.vertices) &&
+         sameBits(b.geometry.triangles, g.triangles) && sameBits(b.geometry.solids, g.solids);
+}
+
+}  // namespace
+
+void NavMeshData::forgetBaked() {
+  BakedCache& cache = baked();
+  std::lock_guard lock(cache.mutex);
+  cache.kept.clear();
+}
+
+std::unique_ptr<NavMeshData> NavMeshData::fromTile(const std::vector<unsigned char>& tile, int polygons,
+                                                   const NavMeshBuildSettings& settings, std::string& error) {
+  // Detour links the tile in place and frees it with the mesh: it gets a copy of its own.
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+  if (!data) {
+    error = "out of memory loading the mesh";
+    return nullptr;
+  }
+  std::memcpy(data, tile.data(), tile.size());
+  std::unique_ptr<NavMeshData> out(new NavMeshData());
+  out->settings_ = settings;
+  out->polygons_ = polygons;
+  out->mesh_ = dtAllocNavMesh();
+  if (!out->mesh_ || dtStatusFailed(out->mesh_->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+    dtFree(data);  // the mesh owns the data only once its tile is in
+    error = "Detour could not load the mesh";
+    return nullptr;
+  }
+  out->query_ = dtAllocNavMeshQuery();
+  if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_, 2048))) {
+    error = "Detour could not make a query";
+    return nullptr;
+  }
+  return out;
+}
+
 std::unique_ptr<NavMeshData> NavMeshData::build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                                 std::string& error) {
   if (std::string bad = settings.check(); !bad.empty()) {
@@ -185,6 +260,15 @@ std::unique_ptr<NavMeshData> NavMeshData::build(const NavMeshGeometry& geometry,
       return nullptr;
     }
     verts.insert(verts.end(), {v.x, v.y, v.z});
+  }
+  {
+    BakedCache& cache = baked();
+    std::lock_guard lock(cache.mutex);
+    for (auto it = cache.kept.begin(); it != cache.kept.end(); ++it)
+      if (sameInput(*it, geometry, settings)) {
+        std::rotate(cache.kept.begin(), it, it + 1);
+        return fromTile(cache.kept.front().tile, cache.kept.front().polygons, settings, error);
+      }
   }
 
   // Walkable triangles are those flat enough either way up: a box's faces come in both
@@ -299,20 +383,14 @@ std::unique_ptr<NavMeshData> NavMeshData::build(const NavMeshGeometry& geometry,
     return nullptr;
   }
 
-  std::unique_ptr<NavMeshData> out(new NavMeshData());
-  out->settings_ = settings;
-  out->polygons_ = s.polys->npolys;
-  out->mesh_ = dtAllocNavMesh();
-  if (!out->mesh_ || dtStatusFailed(out->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);  // the mesh owns the data only once its tile is in
-    error = "Detour could not load the mesh";
-    return nullptr;
-  }
-  out->query_ = dtAllocNavMeshQuery();
-  if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_, 2048))) {
-    error = "Detour could not make a query";
-    return nullptr;
-  }
+  Baked fresh{geometry, settings, std::vector<unsigned char>(data, data + size), s.polys->npolys};
+  dtFree(data);
+  std::unique_ptr<NavMeshData> out = fromTile(fresh.tile, fresh.polygons, settings, error);
+  if (!out) return nullptr;
+  BakedCache& cache = baked();
+  std::lock_guard lock(cache.mutex);
+  cache.kept.insert(cache.kept.begin(), std::move(fresh));
+  if (cache.kept.size() > kBakedKept) cache.kept.pop_back();
   return out;
 }
 

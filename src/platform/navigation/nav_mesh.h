@@ -71,8 +71,12 @@ class NavMeshData {
   NavMeshData& operator=(const NavMeshData&) = delete;
 
   // Null with `error` when the settings are unusable or nothing in `geometry` is walkable.
+  // The last few meshes are kept by what they were built from, so building one of them
+  // again (a scene loaded again) loads the kept mesh instead of baking: the same mesh.
   static std::unique_ptr<NavMeshData> build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                             std::string& error);
+  // Drops the kept meshes, so the next build bakes (what a benchmark of the bake wants).
+  static void forgetBaked();
 
   const NavMeshBuildSettings& settings() const { return settings_; }
   int polygonCount() const { return polygons_; }
@@ -93,6 +97,9 @@ class NavMeshData {
 
  private:
   NavMeshData() = default;
+  // A mesh from a tile that dtCreateNavMeshData made.
+  static std::unique_ptr<NavMeshData> fromTile(const std::vector<unsigned char>& tile, int polygons,
+                                               const NavMeshBuildSettings& settings, std::string& error);
 
   NavMeshBuildSettings settings_;
   dtNavMesh* mesh_ = nullptr;

@@ -2,6 +2,7 @@
 // walking it: around a wall, to a stop, held and let go, thrown off it, and the same way
 // on every run.
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
 
 #include <cmath>
 #include <memory>
@@ -104,6 +105,42 @@ TEST_F(NavigationTest, AWalledInPointGivesAPartialPathThatEndsAsCloseAsItGets) {
   ASSERT_TRUE(NavMesh::calculatePath({-6, 0, -6}, {6, 0, 6}, path));
   EXPECT_EQ(path.status, NavMeshPathStatus::Partial);
   EXPECT_GT(flat(path.corners.back(), {6, 0, 6}), 2.0f) << "the end stays outside the pen";
+}
+
+// A level built again (a scene loaded again) gets its kept mesh: byte for byte the tile a
+// bake gives, and a level that lies elsewhere gets a bake of its own.
+TEST_F(NavigationTest, AMeshBuiltAgainFromTheSameLevelIsTheMeshABakeGives) {
+  arena();
+  const NavMeshGeometry level = collectStaticGeometry(*engine.scenes().activeScene(), ~0u);
+  NavMeshBuildSettings settings;
+  settings.agentRadius = 0.4f;
+  settings.agentHeight = 1.8f;
+  auto tile = [](const NavMeshData& mesh) {
+    const dtMeshTile* t = static_cast<const dtNavMesh*>(mesh.detourMesh())->getTile(0);
+    return std::vector<unsigned char>(t->data, t->data + t->dataSize);
+  };
+  auto build = [&](const NavMeshGeometry& g) {
+    std::string error;
+    std::unique_ptr<NavMeshData> mesh = NavMeshData::build(g, settings, error);
+    EXPECT_TRUE(mesh) << error;
+    return mesh ? tile(*mesh) : std::vector<unsigned char>{};
+  };
+  NavMeshData::forgetBaked();
+  const std::vector<unsigned char> baked = build(level);
+  ASSERT_FALSE(baked.empty());
+  EXPECT_EQ(build(level), baked) << "the kept mesh";
+  auto shifted = [&](float x) {
+    NavMeshGeometry g = level;
+    for (Vec3& v : g.vertices) v.x += x;
+    return g;
+  };
+  EXPECT_NE(build(shifted(3)), baked);
+  // Others pushed out the first level's mesh: it is baked again, to the same tile.
+  for (float x : {1.0f, 2.0f, 4.0f, 5.0f}) build(shifted(x));
+  EXPECT_EQ(build(level), baked) << "baked again";
+  NavMeshData::forgetBaked();
+  EXPECT_EQ(build(level), baked) << "baked after the kept ones were dropped";
+  NavMeshData::forgetBaked();
 }
 
 TEST_F(NavigationTest, TheNearestPointIsFoundWithinTheDistanceAndNotBeyondIt) {
