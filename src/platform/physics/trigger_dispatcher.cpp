@@ -21,13 +21,14 @@ bool isVolume(const btCollisionShape& s) {
 // `shape` at `pose` lies wholly inside `volume` at `volumePose`, judged by its bounding box in
 // the volume's frame. A box counts without its rounded margin, so whatever lies in it meets
 // both Bullet's sharp box test and its rounded one.
+// `spare` keeps that much room to the volume's faces.
 bool whollyInside(const btCollisionShape& shape, const btTransform& pose, const btCollisionShape& volume,
-                  const btTransform& volumePose) {
+                  const btTransform& volumePose, btScalar spare = 0) {
   btVector3 lo, hi;
   shape.getAabb(volumePose.inverseTimes(pose), lo, hi);
   if (volume.getShapeType() == BOX_SHAPE_PROXYTYPE) {
     const auto& box = static_cast<const btBoxShape&>(volume);
-    const btVector3 half = box.getHalfExtentsWithMargin() - btVector3(1, 1, 1) * box.getMargin();
+    const btVector3 half = box.getHalfExtentsWithMargin() - btVector3(1, 1, 1) * (box.getMargin() + spare);
     for (int k = 0; k < 3; ++k)
       if (!(lo[k] >= -half[k] && hi[k] <= half[k])) return false;
     return true;
@@ -37,8 +38,15 @@ bool whollyInside(const btCollisionShape& shape, const btTransform& pose, const 
     const btScalar f = std::max(std::fabs(lo[k]), std::fabs(hi[k]));
     far2 += f * f;
   }
-  const btScalar r = static_cast<const btSphereShape&>(volume).getRadius();
-  return far2 <= r * r;
+  const btScalar r = static_cast<const btSphereShape&>(volume).getRadius() - spare;
+  return r > 0 && far2 <= r * r;
+}
+
+// Room enough that rounding in the pose products cannot tell the whole body's box inside
+// where a part's own box, worked out on its own, is not.
+btScalar roomFor(const btTransform& a, const btTransform& b) {
+  const btScalar reach = std::max(a.getOrigin().length(), b.getOrigin().length());
+  return btScalar(1e-3) + reach * btScalar(1e-5);
 }
 
 enum class Kind { SphereSphere, BoxBox, ConvexConvex };
@@ -141,6 +149,7 @@ class InsideShortcut : public btCollisionAlgorithm {
     if (manifold_) inside_.push_back(pair_);
   }
   void orphan() { parent_ = nullptr; }
+  btPersistentManifold* manifold() const { return manifold_; }
 
  private:
   btCollisionAlgorithm* makeReal(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
@@ -193,6 +202,10 @@ bool WholeInside::allInside(const btCollisionObjectWrapper* w0, const btCollisio
   const btTransform volumeWorld = volumeWrap->getWorldTransform();
   const btTransform volumePose = volumeWorld * volumes.getChildTransform(0);
   const btTransform bodyWorld = bodyWrap->getWorldTransform();
+  // Each part's box lies in the box of the whole body, so a whole body inside with room to
+  // spare has every part inside; only one near a face is judged part by part.
+  if (whollyInside(body, bodyWorld, *volumes.getChildShape(0), volumePose, roomFor(bodyWorld, volumePose)))
+    return true;
   for (int i = 0; i < body.getNumChildShapes(); ++i) {
     const btCollisionShape* part = body.getChildShape(i);
     if (!part || !whollyInside(*part, bodyWorld * body.getChildTransform(i), *volumes.getChildShape(0), volumePose))
@@ -205,17 +218,12 @@ void WholeInside::processCollision(const btCollisionObjectWrapper* w0, const btC
                                    const btDispatcherInfo& info, btManifoldResult* out) {
   if (stepping_ && allInside(w0, w1)) {
     // Every part overlaps, so every child pair is met and none is made or dropped.
-    btManifoldArray manifolds;
-    for (InsideShortcut* child : children) {
-      child->getAllContactManifolds(manifolds);
-      for (int m = 0; m < manifolds.size(); ++m)
-        if (manifolds[m]->getNumContacts()) {
-          out->setPersistentManifold(manifolds[m]);
-          out->refreshContactPoints();
-          out->setPersistentManifold(nullptr);
-        }
-      manifolds.resize(0);
-    }
+    for (InsideShortcut* child : children)
+      if (btPersistentManifold* manifold = child->manifold(); manifold && manifold->getNumContacts()) {
+        out->setPersistentManifold(manifold);
+        out->refreshContactPoints();
+        out->setPersistentManifold(nullptr);
+      }
     for (InsideShortcut* child : children) child->countInside();
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -80,6 +81,9 @@ class ShapeKey {
   bool operator==(const std::vector<float>& now) const {
     if (now.size() != size_) return false;
     const float* kept = size_ <= kInline ? inline_.data() : long_.data();
+    // The same bits are the same value (this is nearly always the case, and cheap); only
+    // where bits differ is each value compared, so 0 and -0 still count as one.
+    if (std::memcmp(now.data(), kept, size_ * sizeof(float)) == 0) return true;
     return std::equal(now.begin(), now.end(), kept);
   }
   void operator=(const std::vector<float>& now) {
