@@ -20,7 +20,9 @@ TEST(MeshData, ClosedShapesFaceOutEverywhere) {
                         {"sphere", makeSphere()},
                         {"capsule", makeCapsule(0.1f, 0.6f)},
                         {"capsule as short as a ball", makeCapsule(0.25f, 0.5f)},
-                        {"coarse sphere", makeSphere(4, 6)}};
+                        {"coarse sphere", makeSphere(4, 6)},
+                        {"sphere at the coarsest cut", makeSphere(roundCut(kRoundLevels - 1).rings * 2, roundCut(kRoundLevels - 1).segments)},
+                        {"capsule at the coarsest cut", makeCapsule(0.1f, 0.6f, roundCut(kRoundLevels - 1).rings, roundCut(kRoundLevels - 1).segments)}};
   for (const Case& c : cases) {
     const MeshData& m = c.mesh;
     ASSERT_FALSE(m.indices.empty()) << c.name;
@@ -37,6 +39,28 @@ TEST(MeshData, ClosedShapesFaceOutEverywhere) {
       EXPECT_GT(dot(n, centre), 0.0f) << c.name << ": triangle " << t / 3 << " faces inwards";
     }
     EXPECT_GT(faces, 0) << c.name;
+  }
+}
+
+// Far shapes are cut coarser, never so coarse that their outline strays half a pixel;
+// a shape growing on screen only ever gets finer, and each coarser cut has fewer triangles.
+TEST(MeshData, RoundShapesAreCutByHowLargeTheyShow) {
+  EXPECT_EQ(roundLevel(400), 0) << "a shape filling the screen gets the finest cut";
+  EXPECT_EQ(roundLevel(0.5f), kRoundLevels - 1) << "a speck gets the coarsest";
+  int last = kRoundLevels - 1;
+  for (float pixels = 0.25f; pixels < 400; pixels *= 1.05f) {
+    const int level = roundLevel(pixels);
+    EXPECT_LE(level, last) << pixels << " px";
+    if (level > 0) {
+      EXPECT_LE(pixels * outlineError(roundCut(level)), 0.5f) << pixels << " px";
+    }
+    last = level;
+  }
+  for (int level = 1; level < kRoundLevels; ++level) {
+    const RoundCut finer = roundCut(level - 1), coarser = roundCut(level);
+    EXPECT_LT(makeCapsule(0.1f, 0.6f, coarser.rings, coarser.segments).indices.size(),
+              makeCapsule(0.1f, 0.6f, finer.rings, finer.segments).indices.size())
+        << level;
   }
 }
 

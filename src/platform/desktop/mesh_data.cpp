@@ -1,5 +1,6 @@
 #include "desktop/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rr {
@@ -83,6 +84,27 @@ MeshData makeFlat(const std::vector<Vec3>& positions, const std::vector<uint32_t
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
   }
   return m;
+}
+
+namespace {
+constexpr RoundCut kCuts[kRoundLevels] = {{8, 24}, {4, 16}, {3, 10}};
+constexpr float kMostPixels = 0.5f;
+}  // namespace
+
+RoundCut roundCut(int level) { return kCuts[std::clamp(level, 0, kRoundLevels - 1)]; }
+
+float outlineError(RoundCut cut) {
+  // A chord's middle lies short of the circle by 1 - cos(half its angle); round the
+  // equator the angle is 2 pi / segments, from pole to equator pi / 2 / rings.
+  const float round = 1 - std::cos(kPi / static_cast<float>(cut.segments));
+  const float along = 1 - std::cos(kPi / 4 / static_cast<float>(cut.rings));
+  return std::max(round, along);
+}
+
+int roundLevel(float pixels) {
+  int level = 0;
+  while (level + 1 < kRoundLevels && pixels * outlineError(kCuts[level + 1]) <= kMostPixels) ++level;
+  return level;
 }
 
 }  // namespace rr

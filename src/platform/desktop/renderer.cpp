@@ -162,7 +162,7 @@ Renderer::~Renderer() {
   };
   if (!litProgram_) return;  // never initialised: no context to talk to
   release(box_);
-  release(sphere_);
+  for (GpuMesh& m : spheres_) release(m);
   for (auto& [k, m] : capsules_) release(m);
   for (auto& [k, m] : meshes_) release(m);
   glDeleteProgram(litProgram_);
@@ -200,7 +200,10 @@ bool Renderer::init(std::string& error) {
     return false;
   }
   box_ = upload(makeBox());
-  sphere_ = upload(makeSphere());
+  for (int level = 0; level < kRoundLevels; ++level) {
+    const RoundCut cut = roundCut(level);
+    spheres_[level] = upload(makeSphere(cut.rings * 2, cut.segments));
+  }
   return true;
 }
 
@@ -225,11 +228,19 @@ Renderer::GpuMesh Renderer::upload(const MeshData& data) {
   return m;
 }
 
-const Renderer::GpuMesh& Renderer::capsule(float radius, float height) {
-  auto key = std::make_pair(static_cast<int>(std::lround(radius * 1000)), static_cast<int>(std::lround(height * 1000)));
+const Renderer::GpuMesh& Renderer::capsule(float radius, float height, int level) {
+  auto key = std::make_tuple(static_cast<int>(std::lround(radius * 1000)), static_cast<int>(std::lround(height * 1000)), level);
   auto it = capsules_.find(key);
-  if (it == capsules_.end()) it = capsules_.emplace(key, upload(makeCapsule(radius, height))).first;
+  if (it == capsules_.end()) {
+    const RoundCut cut = roundCut(level);
+    it = capsules_.emplace(key, upload(makeCapsule(radius, height, cut.rings, cut.segments))).first;
+  }
   return it->second;
+}
+
+int Renderer::levelFor(Vec3 centre, float radius) const {
+  const float away = std::max(distance(centre, eye_), 0.05f);
+  return roundLevel(std::fabs(radius) * pixelsPerUnit_ / away);
 }
 
 void Renderer::collect(Engine& engine) {
@@ -253,15 +264,18 @@ void Renderer::collect(Engine& engine) {
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
       float s = sphere->radius * 2 * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)});
       Mat4 model = world * offset * Mat4::scaling({s, s, s});
-      items_.push_back({&sphere_, model, color, closedShape(model)});
+      const GpuMesh& mesh = spheres_[levelFor(model.transformPoint({0, 0, 0}), s / 2)];
+      items_.push_back({&mesh, model, color, closedShape(model)});
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(collider)) {
       // Radius scales with the two other axes, height with the capsule's own.
       int axis = static_cast<int>(cap->direction);
       float a[3] = {std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)};
       float along = a[axis], across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
       Quat turn = axis == 0 ? Quat::euler(0, 0, 90) : axis == 2 ? Quat::euler(90, 0, 0) : Quat::identity();
-      const GpuMesh& mesh = capsule(cap->radius * across, std::max(cap->height * along, 2 * cap->radius * across));
       Mat4 model = world * offset * Mat4::rotation(turn);
+      const float radius = cap->radius * across;
+      const GpuMesh& mesh = capsule(radius, std::max(cap->height * along, 2 * radius),
+                                    levelFor(model.transformPoint({0, 0, 0}), radius));
       items_.push_back({&mesh, model, color, closedShape(model)});
     } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider)) {
       auto key = std::make_pair(meshCollider->handleSlot(), meshCollider->handleGeneration());
@@ -290,7 +304,8 @@ void Renderer::collect(Engine& engine) {
       const float s = system->sizeOf(p);
       if (s <= 0) continue;
       Mat4 model = Mat4::trs(p.position, p.rotation, Vec3::one()) * Mat4::scaling(proportions * s);
-      effects_.push_back({ball ? &sphere_ : &box_, model, p.color, closedShape(model)});
+      const GpuMesh* mesh = ball ? &spheres_[levelFor(p.position, s / 2)] : &box_;
+      effects_.push_back({mesh, model, p.color, closedShape(model)});
     }
   }
 }
@@ -323,7 +338,6 @@ void Renderer::drawItems(const std::vector<Item>& items, uint32_t program, bool 
 
 void Renderer::render(Engine& engine, int width, int height) {
   auto started = std::chrono::steady_clock::now();
-  collect(engine);
 
   // The eye: the camera on top, or a view over the scene's origin when there is none.
   Vec3 eye{0, 6, -12};
@@ -338,6 +352,9 @@ void Renderer::render(Engine& engine, int width, int height) {
   }
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
   viewProjection_ = Mat4::perspective(fov, aspect, nearZ, farZ) * Mat4::view(eye, look);
+  eye_ = eye;
+  pixelsPerUnit_ = static_cast<float>(std::max(height, 1)) / 2 / std::tan(fov * kDeg2Rad / 2);
+  collect(engine);
 
   // The sun's box follows the eye so shadows stay sharp where the player looks.
   Vec3 sun = Vec3{-0.4f, -1.0f, 0.35f}.normalized();

@@ -4,11 +4,13 @@
 // particles of the particle systems as small glowing shapes.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "core/math.h"
 #include "desktop/mat4.h"
+#include "desktop/mesh_data.h"
 
 namespace rr {
 
@@ -50,15 +52,20 @@ class Renderer {
   };
   static Cull closedShape(const Mat4& model);
   GpuMesh upload(const MeshData& data);
-  const GpuMesh& capsule(float radius, float height);
+  const GpuMesh& capsule(float radius, float height, int level);
+  // The cut for a round shape of `radius` round `centre`, by how large it shows.
+  int levelFor(Vec3 centre, float radius) const;
   void collect(Engine& engine);
   void drawItems(const std::vector<Item>& items, uint32_t program, bool shadowPass);
 
   uint32_t litProgram_ = 0, shadowProgram_ = 0;
   uint32_t shadowFbo_ = 0, shadowTexture_ = 0;
   bool shadowSized_ = false;  // the map has its full size (from the first frame that casts shadows)
-  GpuMesh box_, sphere_;
-  std::map<std::pair<int, int>, GpuMesh> capsules_;  // keyed by radius and height in mm
+  GpuMesh box_;
+  GpuMesh spheres_[kRoundLevels];  // fine to coarse
+  std::map<std::tuple<int, int, int>, GpuMesh> capsules_;  // keyed by radius and height in mm, and cut
+  Vec3 eye_;
+  float pixelsPerUnit_ = 1;  // on screen, a metre from the eye
   std::map<std::pair<uint32_t, uint32_t>, GpuMesh> meshes_;  // by collider handle
   std::vector<Item> items_;
   std::vector<Item> effects_;  // particles: lit, glowing, no shadows
