@@ -1245,8 +1245,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   probe.setWorldTransform(at);
   // One callback for every candidate: made per candidate, it was an allocation each.
   const Proxy* p = nullptr;
-  const auto wanted = [&](const Collider* c) {
-    return passes(c, layerMask, triggers) && (!tag || c->object().compareTag(*tag));
+  const auto wanted = [&](const Collider* c) {  // the tag first: it rules out most at once
+    return c && (!tag || c->object().compareTag(*tag)) && passes(c, layerMask, triggers);
   };
   const std::function<void(int, int)> report = [&](int, int j) {
     Collider* c = p->childAt(j);
