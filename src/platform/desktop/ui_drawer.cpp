@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "core/engine.h"
-#include "core/parallel.h"
 #include "desktop/gl.h"
 #include "net/png_codec.h"
 #include "scene/asset_ref.h"
@@ -158,57 +157,20 @@ Rect fitted(const Rect& r, int width, int height) {
 
 }  // namespace
 
-namespace {
-
-// The picture at an asset path, decoded; false with `error` set. Safe on any thread.
-bool readSprite(const std::string& sprite, RgbaImage& image, std::string& error) {
-  std::string file;
-  if (!Assets::resolve(sprite, file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  return PngCodec::decode(bytes, image, error);
-}
-
-}  // namespace
-
-void UiDrawer::keep(const std::string& sprite, const RgbaImage* image, const std::string& error) {
-  Texture t;
-  if (image) t = Texture{upload(*image, 0), image->width, image->height};
-  if (!t.id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
-  textures_[sprite] = t;
-}
-
 UiDrawer::Texture UiDrawer::texture(const std::string& sprite) {
   auto it = textures_.find(sprite);
   if (it != textures_.end()) return it->second;
+  Texture t;
+  std::string file, error;
   RgbaImage image;
-  std::string error;
-  keep(sprite, readSprite(sprite, image, error) ? &image : nullptr, error);
-  return textures_[sprite];
-}
-
-void UiDrawer::loadSprites(const std::vector<Canvas*>& canvases) {
-  std::vector<std::string> wanted;
-  for (Canvas* canvas : canvases)
-    walk(canvas->object(), [&](Object& o) {
-      auto* image = o.getComponent<Image>();
-      if (!image || !image->isActiveAndEnabled() || image->picture() || image->sprite.empty()) return;
-      if (!textures_.count(image->sprite) && std::find(wanted.begin(), wanted.end(), image->sprite) == wanted.end())
-        wanted.push_back(image->sprite);
-    });
-  if (wanted.size() < 2) return;  // one is as quick where it is drawn
-  struct Decoded {
-    RgbaImage image;
-    std::string error;
-    bool ok = false;
-  };
-  std::vector<Decoded> decoded(wanted.size());
-  forEachParallel(wanted.size(), 0, [&](size_t i) {
-    decoded[i].ok = readSprite(wanted[i], decoded[i].image, decoded[i].error);
-  });
-  // GL and the log stay on this thread, in the order the images are drawn.
-  for (size_t i = 0; i < wanted.size(); ++i)
-    keep(wanted[i], decoded[i].ok ? &decoded[i].image : nullptr, decoded[i].error);
+  if (Assets::resolve(sprite, file, error)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (PngCodec::decode(bytes, image, error)) t = Texture{upload(image, 0), image.width, image.height};
+  }
+  if (!t.id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
+  textures_[sprite] = t;
+  return t;
 }
 
 UiDrawer::Texture UiDrawer::pictureTexture(const Image& image) {
@@ -378,9 +340,7 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
     Vec3 ndc = m.transformPoint(p);
     return Vec2{(ndc.x * 0.5f + 0.5f) * window.x, (0.5f - ndc.y * 0.5f) * window.y};
   };
-  const std::vector<Canvas*> canvases = rootCanvases(engine);
-  loadSprites(canvases);
-  for (Canvas* canvas : canvases) {
+  for (Canvas* canvas : rootCanvases(engine)) {
     if (!canvas->worldSpace) {
       drawTree(*canvas, window, canvas->scaleFactorFor(window), [](Rect r) { return r; });
       continue;

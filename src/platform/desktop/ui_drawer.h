@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "core/handle.h"
 #include "desktop/mat4.h"
@@ -56,10 +55,6 @@ class UiDrawer {
   };
   // The picture at an asset path as a texture (id 0 when it cannot be loaded; tried once).
   Texture texture(const std::string& sprite);
-  // Loads the pictures that the shown images of `canvases` name and no texture holds yet,
-  // decoding them side by side: a new scene's first frame need not decode them one by one.
-  void loadSprites(const std::vector<class Canvas*>& canvases);
-  void keep(const std::string& sprite, const struct RgbaImage* image, const std::string& error);
   // The image's run-time picture as a texture, uploaded again when the picture changed.
   Texture pictureTexture(const class Image& image);
   // Frees the textures of pictures that are no longer shown by a live image.
