@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, its own active flag, a transform in a hierarchy,
 // and the components that give it behaviour. Objects are owned by the engine and
 // reached across frames through `Ref<Object>`.
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -31,7 +32,12 @@ class Object final : public Handled {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++tagChanges_;
+  }
+  // Bumped by every setTag anywhere, for those who keep lists by tag.
+  static uint64_t tagChanges() { return tagChanges_; }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer; }
@@ -127,6 +133,7 @@ class Object final : public Handled {
   std::vector<std::unique_ptr<Component>> components_;
   std::string name_;
   std::string tag_ = "Untagged";
+  static inline uint64_t tagChanges_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyPending_ = false;

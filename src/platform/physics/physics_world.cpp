@@ -1119,6 +1119,30 @@ void PhysicsWorld::simulate(double step) {
 
 namespace {
 
+// A query kept to a tag answers only with colliders of that tag, so only theirs must be up
+// to date; every collider is looked at again when any of them changed, when colliders came
+// or went, and at the step. A sight check each enemy makes each frame stays cheap.
+void flushForTagged(PhysicsWorld::Impl& m, std::string_view tag) {
+  if (m.structureDirty || m.filterDirty) return flushStructure(m);
+  PhysicsWorld::Impl::Tagged& t = m.tagged;
+  if (t.tag != tag || t.atColliders != m.colliders.changes() || t.atTags != Object::tagChanges()) {
+    t.tag = tag;
+    t.states.clear();
+    for (auto& [serial, s] : m.colliders)
+      if (s->component->object().compareTag(tag)) t.states.push_back(s.get());
+    t.atColliders = m.colliders.changes();
+    t.atTags = Object::tagChanges();
+  }
+  static std::vector<float> key;
+  for (ColliderState* s : t.states) {
+    fullKey(*s, key);
+    const BodyState* b = s->body;
+    if (!(s->key == key) || (s->own && s->own->owner->layer() != s->own->layer) ||
+        (b && (b->component->isKinematic != b->kinematic || b->proxy.owner->layer() != b->proxy.layer)))
+      return flushStructure(m);
+  }
+}
+
 bool passes(const Collider* c, uint32_t mask, QueryTriggers triggers) {
   if (!c || !c->isActiveAndEnabled()) return false;
   if (c->isTrigger && triggers == QueryTriggers::Ignore) return false;
@@ -1225,7 +1249,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
       !std::isfinite(center.z))
     return {};
-  flushStructure(*impl_);
+  if (tag)
+    flushForTagged(*impl_, *tag);
+  else
+    flushStructure(*impl_);
   syncPosesIn(*impl_, 0);
   btSphereShape sphere(std::max(radius, 1e-4f));
   const btTransform at(btQuaternion::getIdentity(), toBt(center));

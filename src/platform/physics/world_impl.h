@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -203,6 +204,12 @@ struct PhysicsWorld::Impl {
   bool filterDirty = false;
   std::vector<std::pair<PairKey, PairInfo>> pairs;  // touching after the last step, in key order
   std::vector<std::pair<PairKey, PairInfo>> sparePairs;  // the step before's, kept for their buffers
+  // The colliders of the tag the last tagged query asked for.
+  struct Tagged {
+    std::string tag;
+    std::vector<ColliderState*> states;
+    uint64_t atColliders = ~uint64_t(0), atTags = ~uint64_t(0);
+  } tagged;
 
   // Steps that reach into the components (Impl shares PhysicsWorld's friendship).
   static BodyState* attachedBody(const Collider& c);

@@ -88,6 +88,11 @@ TEST_F(QueryTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
             (std::vector<std::string>{"Crate"}));
   EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Loot", 1u << 12)), (std::vector<std::string>{}));
   EXPECT_TRUE(Physics::overlapSphereTagged({0, 3, 0}, 1.2f, "Nobody").empty());
+  // What changed since the last look shows at once: a tagged shape made smaller, a new tag.
+  EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3.5f, 0}, 1.2f, "Loot")), (std::vector<std::string>{"Crate", "Zone"}));
+  crate->getComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+  other->setTag("Loot");
+  EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3.5f, 0}, 1.2f, "Loot")), (std::vector<std::string>{"Zone", "Other"}));
 }
 
 TEST_F(QueryTest, QueriesSeeObjectsMovedAndCollidersAddedThisFrame) {
