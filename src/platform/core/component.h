@@ -4,6 +4,7 @@
 // first frame (once, before its first physics or frame step), physics step, frame step,
 // after frame, disabled, destroyed; contact and trigger callbacks after each physics step;
 // focus and pause when the application's state changes. Disabled components get no steps.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,9 +68,11 @@ class Component : public Handled {
   virtual void onCreated() {}
   virtual void onEnabled() {}
   virtual void onFirstFrame() {}
-  virtual void onPhysicsStep() {}
-  virtual void onFrame() {}
-  virtual void onAfterFrame() {}
+  // A class without one of these steps runs the base version once, which notes that, and
+  // the engine passes the component by from then on (so an override never calls these).
+  virtual void onPhysicsStep() { noSteps_ |= kNoPhysicsStep; }
+  virtual void onFrame() { noSteps_ |= kNoFrame; }
+  virtual void onAfterFrame() { noSteps_ |= kNoAfterFrame; }
   virtual void onDisabled() {}
   virtual void onDestroyed() {}
 
@@ -106,6 +109,8 @@ class Component : public Handled {
   bool live_ = false;  // enabled callback delivered and not yet disabled
   bool started_ = false;
   bool destroyPending_ = false;
+  static constexpr uint8_t kNoPhysicsStep = 1, kNoFrame = 2, kNoAfterFrame = 4;
+  uint8_t noSteps_ = 0;  // the steps this component's class leaves out
   std::vector<std::shared_ptr<RoutineSlot>> routines_;
   uint64_t nextRoutineId_ = 1;
   std::vector<DelayedCall> delayed_;

@@ -51,10 +51,10 @@ void Engine::frame(double seconds) {
   startPending();
   physicsSteps();
   startPending();
-  stepAll(&Component::onFrame, "frame step");
+  stepAll(&Component::onFrame, "frame step", Component::kNoFrame);
   runRoutinesAndCalls();
   for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->animate(clock_.frameDelta);
-  stepAll(&Component::onAfterFrame, "after frame");
+  stepAll(&Component::onAfterFrame, "after frame", Component::kNoAfterFrame);
   destroyPending();
   scenes_.endOfFrame();
   for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->frameEnd();
@@ -76,7 +76,7 @@ void Engine::physicsSteps() {
     clock_.fixedTime += clock_.fixedStep;
     clock_.inPhysicsStep = true;
     startPending();
-    stepAll(&Component::onPhysicsStep, "physics step");
+    stepAll(&Component::onPhysicsStep, "physics step", Component::kNoPhysicsStep);
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->simulate(clock_.fixedStep);
     clock_.inPhysicsStep = false;
   }
@@ -84,12 +84,12 @@ void Engine::physicsSteps() {
 }
 
 template <class M>
-void Engine::stepAll(M method, const char* what) {
+void Engine::stepAll(M method, const char* what, uint8_t noStep) {
   // Components added during the pass start next time; their first frame comes first.
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || !c->live_ || !c->started_ || c->destroyPending_) continue;
+    if (!c || !c->live_ || !c->started_ || c->destroyPending_ || (c->noSteps_ & noStep)) continue;
     dispatch(*c, what, [&] { (c->*method)(); });
   }
 }

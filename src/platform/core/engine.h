@@ -110,7 +110,7 @@ class Engine {
   void startPending();
   void physicsSteps();
   template <class M>
-  void stepAll(M method, const char* what);
+  void stepAll(M method, const char* what, uint8_t noStep);
   void runRoutinesAndCalls();
   void destroyPending();
   void destroyNow(Object& object);

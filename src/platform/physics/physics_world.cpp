@@ -939,6 +939,7 @@ void PhysicsWorld::simulate(double step) {
   // grouped by pair in key order; a stable sort keeps each pair's points in Bullet's order.
   struct Touch {
     PairKey key;
+    uint32_t ra, rb;  // places of a and b in creation order (kUnranked: not in the world)
     Collider* a;
     Collider* b;
     bool trigger;
@@ -948,12 +949,20 @@ void PhysicsWorld::simulate(double step) {
   };
   static std::vector<Touch> touches;
   touches.clear();
+  if (m.rankedAt != m.colliders.changes()) {
+    uint32_t r = 0;
+    for (auto& [serial, s] : m.colliders) s->rank = r++;
+    m.rankedAt = m.colliders.changes();
+  }
+  static constexpr uint32_t kUnranked = ~uint32_t(0);
   auto touch = [](Collider* c0, Collider* c1, bool trigger) -> Touch& {
     const bool swap = c0->serial_ > c1->serial_;
     Touch& t = touches.emplace_back();
     t.key = PairKey{swap ? c1->serial_ : c0->serial_, swap ? c0->serial_ : c1->serial_};
     t.a = swap ? c1 : c0;
     t.b = swap ? c0 : c1;
+    t.ra = t.a->state_ ? t.a->state_->rank : kUnranked;
+    t.rb = t.b->state_ ? t.b->state_->rank : kUnranked;
     t.trigger = trigger;
     t.hasPoint = false;
     return t;
@@ -992,15 +1001,9 @@ void PhysicsWorld::simulate(double step) {
   // Sorted by pair, each pair's points in Bullet's order. Two stable counting passes over
   // the colliders' places in creation order (which is serial order) do it in linear time:
   // a comparison sort of a thousand records cost more than the rest of this bookkeeping.
-  if (m.rankedAt != m.colliders.changes()) {
-    uint32_t r = 0;
-    for (auto& [serial, s] : m.colliders) s->rank = r++;
-    m.rankedAt = m.colliders.changes();
-  }
   static std::vector<uint32_t> byB, byPair, count;
-  const bool allRanked = std::all_of(touches.begin(), touches.end(), [](const Touch& t) {
-    return t.a->state_ != nullptr && t.b->state_ != nullptr;
-  });
+  const bool allRanked = std::all_of(touches.begin(), touches.end(),
+                                     [](const Touch& t) { return t.ra != kUnranked && t.rb != kUnranked; });
   byPair.resize(touches.size());
   if (allRanked) {
     const auto countingPass = [](const std::vector<uint32_t>& in, std::vector<uint32_t>& out, size_t places,
@@ -1013,8 +1016,8 @@ void PhysicsWorld::simulate(double step) {
     };
     byB.resize(touches.size());
     for (size_t i = 0; i < touches.size(); ++i) byB[i] = static_cast<uint32_t>(i);
-    countingPass(byB, byPair, m.colliders.size(), [](uint32_t i) { return touches[i].b->state_->rank; });
-    countingPass(byPair, byB, m.colliders.size(), [](uint32_t i) { return touches[i].a->state_->rank; });
+    countingPass(byB, byPair, m.colliders.size(), [](uint32_t i) { return touches[i].rb; });
+    countingPass(byPair, byB, m.colliders.size(), [](uint32_t i) { return touches[i].ra; });
     byPair.swap(byB);
   } else {
     for (size_t i = 0; i < touches.size(); ++i) byPair[i] = static_cast<uint32_t>(i);
@@ -1265,7 +1268,22 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
     }
     std::vector<btCollisionObject*> found;
   } candidates;
-  impl_->broadphase->aabbTest(lo, hi, candidates);
+  if (tag) {
+    // The objects the tag's colliders are part of, passed by where their boxes in the
+    // broadphase miss the sphere's, as the broadphase would: the same candidates that can
+    // answer, without walking everything near.
+    for (ColliderState* s : impl_->tagged.states) {
+      const Proxy* p = s->body ? &s->body->proxy : s->own.get();
+      if (!p || !p->inWorld || !p->object) continue;
+      btCollisionObject* o = p->object.get();
+      const btBroadphaseProxy* bp = o->getBroadphaseHandle();
+      if (!bp || !TestAabbAgainstAabb2(bp->m_aabbMin, bp->m_aabbMax, lo, hi)) continue;
+      if (std::find(candidates.found.begin(), candidates.found.end(), o) == candidates.found.end())
+        candidates.found.push_back(o);
+    }
+  } else {
+    impl_->broadphase->aabbTest(lo, hi, candidates);
+  }
   std::vector<Collider*> f;
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

@@ -64,6 +64,35 @@ TEST_F(LifecycleTest, CallbacksComeInFixedOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"r:disabled", "r:destroyed"})) << "no steps once destroyed";
 }
 
+// Classes with some of the steps: each keeps getting those it has, frame after frame, and
+// one switched off and on again as well.
+TEST_F(LifecycleTest, AClassGetsEveryStepItHasWhateverItLeavesOut) {
+  struct AfterOnly : Component {
+    int after = 0;
+    void onAfterFrame() override { ++after; }
+  };
+  struct PhysicsOnly : Component {
+    int steps = 0;
+    void onPhysicsStep() override { ++steps; }
+  };
+  struct FrameOnly : Component {
+    int frames = 0;
+    void onFrame() override { ++frames; }
+  };
+  Object* o = Object::create("A");
+  auto* a = o->addComponent<AfterOnly>();
+  auto* p = o->addComponent<PhysicsOnly>();
+  auto* f = o->addComponent<FrameOnly>();
+  for (int i = 0; i < 3; ++i) engine.frame(0.02);
+  f->setEnabled(false);
+  engine.frame(0.02);
+  f->setEnabled(true);
+  for (int i = 0; i < 2; ++i) engine.frame(0.02);
+  EXPECT_EQ(a->after, 6);
+  EXPECT_EQ(p->steps, 6);
+  EXPECT_EQ(f->frames, 5);
+}
+
 TEST_F(LifecycleTest, InactiveObjectsGetNoStepsUntilActivated) {
   Object* parent = Object::create("Pool");
   parent->setActive(false);
