@@ -1,6 +1,8 @@
 #include "sdk/remote_config_source.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "net/http_client.h"
@@ -10,17 +12,19 @@ namespace rr {
 
 namespace {
 
+constexpr size_t kMaxDocumentBytes = 1u << 20;  // a config document is small; anything bigger is wrong
+
 class AddressSource : public RemoteConfigSource {
  public:
   AddressSource(const std::string& address, double timeout)
-      : url_(HttpClient::isUrl(address) ? address : HttpClient::fileUrl(address)), timeout_(timeout) {}
+      : url_(address), timeout_(timeout) {}
 
   ConfigFetch fetch() override {
     HttpRequest request;
     request.url = url_;
     request.timeoutSeconds = timeout_;
     request.connectTimeoutSeconds = timeout_;
-    request.maxBytes = 1u << 20;  // a config document is small; anything bigger is wrong
+    request.maxBytes = kMaxDocumentBytes;
     request.cancel = &cancelled_;
     HttpResponse response = HttpClient::get(request);
     ConfigFetch out;
@@ -46,6 +50,44 @@ class AddressSource : public RemoteConfigSource {
   std::string url_;
   double timeout_;
   std::atomic<bool> cancelled_{false};
+};
+
+// A plain path is read here rather than through the transfer library: its first transfer sets
+// up TLS for the whole process (some 2 MB resident in the desktop build), which a file on disk
+// never needs. Logs name it by the same file:// address as before.
+class FileSource : public RemoteConfigSource {
+ public:
+  explicit FileSource(const std::string& path) : path_(path), url_(HttpClient::fileUrl(path)) {}
+
+  ConfigFetch fetch() override {
+    ConfigFetch out;
+    out.outcome = ConfigFetch::Outcome::Unreachable;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path_, ec)) {
+      out.problem = "no file at " + path_;
+      return out;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::string text;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      text.append(chunk, static_cast<size_t>(in.gcount()));
+      if (text.size() > kMaxDocumentBytes) {
+        out.problem = "the answer is longer than " + std::to_string(kMaxDocumentBytes) + " bytes";
+        return out;
+      }
+    }
+    if (!in.eof()) {
+      out.problem = "cannot read " + path_;
+      return out;
+    }
+    return parseConfigDocument(text);
+  }
+  std::string describe() const override { return url_; }
+
+ private:
+  std::string path_;
+  std::string url_;
 };
 
 class DocumentSource : public RemoteConfigSource {
@@ -96,6 +138,7 @@ ConfigFetch parseConfigDocument(const std::string& text) {
 }
 
 std::unique_ptr<RemoteConfigSource> makeAddressSource(const std::string& address, double timeoutSeconds) {
+  if (!HttpClient::isUrl(address)) return std::make_unique<FileSource>(address);
   return std::make_unique<AddressSource>(address, timeoutSeconds);
 }
 

@@ -8,6 +8,8 @@
 
 #include "../net/test_http_server.h"
 #include "platform/core/log.h"
+#include "platform/net/http_client.h"
+#include "platform/sdk/remote_config_source.h"
 
 namespace rr {
 namespace {
@@ -136,6 +138,36 @@ TEST_F(DesktopRemoteConfig, FetchesFromAFileAndHonoursTheCacheExpiry) {
   EXPECT_EQ(s.getValue("banner").asLong(), 1);
   ASSERT_TRUE(fetchAndActivate(s));  // expiry 0 always asks
   EXPECT_EQ(s.getValue("banner").asLong(), 2);
+}
+
+TEST_F(DesktopRemoteConfig, APathIsReadAsAFileAndWhatCannotBeReadIsUnreachable) {
+  std::ofstream(dir_ / "good.json") << R"({"banner": 1})";
+  std::ofstream(dir_ / "bad.json") << "{";
+  std::ofstream(dir_ / "long.json") << R"({"a": ")" << std::string(1u << 20, 'x') << R"("})";
+  std::ofstream(dir_ / "limit.json") << R"({"a": ")" << std::string((1u << 20) - 10, 'x') << R"("})";
+  fs::create_directories(dir_ / "folder.json");
+  struct Case {
+    const char* name;
+    ConfigFetch::Outcome outcome;
+    const char* problem;  // a part of it
+  } cases[] = {
+      {"good.json", ConfigFetch::Outcome::Ok, ""},
+      {"limit.json", ConfigFetch::Outcome::Ok, ""},
+      {"bad.json", ConfigFetch::Outcome::Malformed, "not JSON"},
+      {"long.json", ConfigFetch::Outcome::Unreachable, "longer than 1048576 bytes"},
+      {"missing.json", ConfigFetch::Outcome::Unreachable, "missing.json"},
+      {"folder.json", ConfigFetch::Outcome::Unreachable, "folder.json"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir_ / c.name).string();
+    auto source = makeAddressSource(path, 0.5);
+    EXPECT_EQ(source->describe(), HttpClient::fileUrl(path)) << c.name;
+    ConfigFetch got = source->fetch();
+    EXPECT_EQ(got.outcome, c.outcome) << c.name << ": " << got.problem;
+    EXPECT_NE(got.problem.find(c.problem), std::string::npos) << c.name << ": " << got.problem;
+  }
+  EXPECT_EQ(makeAddressSource((dir_ / "good.json").string(), 0.5)->fetch().values,
+            (std::map<std::string, std::string>{{"banner", "1"}}));
 }
 
 TEST_F(DesktopRemoteConfig, PollingReportsChangedKeysOnceAndAnOutageOnce) {
