@@ -13,11 +13,11 @@ const Transform::WorldPose& Transform::world() const {
   if (worldKnown()) return world_;
   const Transform* p = parent();
   if (!p) {
-    world_ = {localPosition_, localRotation_, localScale_};
+    world_ = {localPosition_, localRotation_, localScale_, writtenAt_};
   } else {
     const WorldPose& w = p->world();
     world_ = {w.position + w.rotation * scale(w.scale, localPosition_), w.rotation * localRotation_,
-              scale(w.scale, localScale_)};
+              scale(w.scale, localScale_), std::max(writtenAt_, w.chainWrittenAt)};
   }
   worldAt_ = poseEpoch_;
   worldDirty_ = false;
@@ -58,11 +58,7 @@ void Transform::setLocalScale(Vec3 s) {
   ++scaleWritesEverywhere_;
 }
 
-uint64_t Transform::chainWrittenAt() const {
-  uint64_t latest = writtenAt_;
-  for (const Object* o = owner_->parent(); o; o = o->parent()) latest = std::max(latest, o->transform().writtenAt_);
-  return latest;
-}
+uint64_t Transform::chainWrittenAt() const { return world().chainWrittenAt; }
 
 Vec3 Transform::position() const { return world().position; }
 

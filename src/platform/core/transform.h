@@ -69,6 +69,7 @@ class Transform {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    uint64_t chainWrittenAt;  // kept with the pose: both change only with a write above
   };
   const WorldPose& world() const;
   bool worldKnown() const { return !worldDirty_ && worldAt_ == poseEpoch_; }
