@@ -78,6 +78,16 @@ void fullKey(ColliderState& state, std::vector<float>& out) {
   out.insert(out.end(), std::begin(tail), std::end(tail));  // one append: this runs per collider per query
 }
 
+// What the flush looks for, one state at a time: fields no longer what the shape was built
+// from, a layer other than the one the broadphase filters by, a body switched between
+// kinematic and dynamic.
+bool keyMoved(ColliderState& state, std::vector<float>& key) {
+  fullKey(state, key);
+  return !(state.key == key);
+}
+bool layerMoved(const Proxy& p) { return p.owner->layer() != p.layer; }
+bool kinematicMoved(const BodyState& b) { return b.component->isKinematic != b.kinematic; }
+
 }  // namespace
 
 // ---- life -----------------------------------------------------------------------------
@@ -495,21 +505,20 @@ void flushStructure(PhysicsWorld::Impl& m) {
   static std::vector<float> key;
   // Shape changes, and colliders that now belong elsewhere.
   for (auto& [serial, s] : m.colliders) {
-    fullKey(*s, key);
-    if (!(s->key == key)) {
+    if (keyMoved(*s, key)) {
       s->key = key;
       s->dirty = true;
       if (s->body) s->body->dirty = true;
       m.structureDirty = true;
     }
-    if (s->own && s->own->owner->layer() != s->own->layer) m.filterDirty = true;
+    if (s->own && layerMoved(*s->own)) m.filterDirty = true;
   }
   for (auto& [serial, b] : m.bodies) {
-    if (b->component->isKinematic != b->kinematic) {
+    if (kinematicMoved(*b)) {
       b->dirty = true;  // also decides whether meshes may ride on it
       m.structureDirty = true;
     }
-    if (b->proxy.owner->layer() != b->proxy.layer) m.filterDirty = true;
+    if (layerMoved(b->proxy)) m.filterDirty = true;
   }
 
   if (m.structureDirty || m.filterDirty) m.posesSynced = false;
@@ -936,7 +945,7 @@ void PhysicsWorld::simulate(double step) {
   for (JointState* j : broken) Impl::breakJoint(m, *j);
 
   // Touching pairs now: one record per contact point (or per overlapping trigger pair),
-  // grouped by pair in key order; a stable sort keeps each pair's points in Bullet's order.
+  // grouped by pair in key order, each pair's points in Bullet's order.
   struct Touch {
     PairKey key;
     uint32_t ra, rb;  // places of a and b in creation order (kUnranked: not in the world)
@@ -1138,10 +1147,8 @@ void flushForTagged(PhysicsWorld::Impl& m, std::string_view tag) {
   }
   static std::vector<float> key;
   for (ColliderState* s : t.states) {
-    fullKey(*s, key);
     const BodyState* b = s->body;
-    if (!(s->key == key) || (s->own && s->own->owner->layer() != s->own->layer) ||
-        (b && (b->component->isKinematic != b->kinematic || b->proxy.owner->layer() != b->proxy.layer)))
+    if (keyMoved(*s, key) || (s->own && layerMoved(*s->own)) || (b && (kinematicMoved(*b) || layerMoved(b->proxy))))
       return flushStructure(m);
   }
 }
