@@ -68,22 +68,7 @@ case $what in
     ;;
   unwinnable)
     cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 - "$work/assets/scenes/Gameplay1.json" <<'PY' || exit 2
-import json, sys
-path = sys.argv[1]
-scene = json.load(open(path))
-def handler(objects):
-    for o in objects:
-        for c in o.get("components", []):
-            if c.get("type") == "LevelHandler":
-                return c
-        found = handler(o.get("children", []))
-        if found:
-            return found
-levels = handler(scene["objects"])["fields"]["levels"]
-levels[0]["maxEnemies"] = 0  # no kill count ever equals 0: the level cannot be won
-json.dump(scene, open(path, "w"), indent=1)
-PY
+    python3 "$here/edit_assets.py" unwinnable "$work/assets" || exit 2
     expect_lost "arena level 1" --only arena --levels 1
     grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
     # The folder it played in has a store now: a second run there is refused.
@@ -97,57 +82,12 @@ PY
     ;;
   nofinish)
     cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 - "$work/assets/levels/0.json" <<'PY' || exit 2
-import json, sys
-path = sys.argv[1]
-level = json.load(open(path))
-def strip(objects):
-    kept = []
-    for o in objects:
-        if any(c.get("type") == "TriggeringObjects" for c in o.get("components", [])):
-            continue
-        o["children"] = strip(o.get("children", []))
-        kept.append(o)
-    return kept
-before = json.dumps(level)
-level["objects"] = strip(level["objects"])
-if json.dumps(level) == before:
-    sys.exit("level 0 has no finish to remove")
-json.dump(level, open(path, "w"), indent=1)
-PY
+    python3 "$here/edit_assets.py" nofinish "$work/assets" || exit 2
     expect_lost "course level 1" --only course --levels 1
     ;;
   moved)
     cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 - "$work/assets/levels" <<'PY' || exit 2
-import json, os, sys
-folder = sys.argv[1]
-def edit(number, change):
-    path = os.path.join(folder, "%d.json" % number)
-    level = json.load(open(path))
-    parts = {c["name"]: c for c in level["objects"][0]["children"]}
-    change(parts)
-    json.dump(level, open(path, "w"), indent=1)
-def mover(part, speed, wait):
-    for c in part["components"]:
-        if c["type"] == "PathFollower":
-            c["fields"]["speed"] = speed
-            c["fields"]["waitAtPoints"] = wait
-def level0(parts):
-    mover(parts["Ferry"], 1.7, 3)
-def level1(parts):
-    mover(parts["Ferry"], 2.2, 1.5)
-    mover(parts["Lift"], 1.0, 3)
-def level2(parts):
-    parts["Block1"]["position"], parts["Block3"]["position"] = parts["Block3"]["position"], parts["Block1"]["position"]
-    parts["Block2"]["position"] = [-3.5, 0.28, 13]  # knocked off its stand: on the ground
-def level3(parts):
-    parts["Button"]["position"][0] = 0.8  # the crane's button off the middle of the cliff
-edit(0, level0)
-edit(1, level1)
-edit(2, level2)
-edit(3, level3)
-PY
+    python3 "$here/edit_assets.py" moved "$work/assets" || exit 2
     "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 4 >"$work/out.txt" 2>"$work/err.txt"
     status=$?
     cat "$work/out.txt"
