@@ -23,6 +23,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/rr-bot.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
 
+# A copy of the assets in the work folder, changed for test KIND (see edit_assets.py).
+edited_assets() {
+  cp -r "$here/../../assets" "$work/assets" || exit 2
+  python3 "$here/edit_assets.py" "$1" "$work/assets" || exit 2
+}
+
 # Plays a changed copy of the assets with ARGS and checks that the bot loses LEVEL (e.g.
 # "arena level 1"): exit status 1, the report line and its name on standard error.
 expect_lost() {
@@ -67,8 +73,7 @@ case $what in
     fi
     ;;
   unwinnable)
-    cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 "$here/edit_assets.py" unwinnable "$work/assets" || exit 2
+    edited_assets unwinnable
     expect_lost "arena level 1" --only arena --levels 1
     grep -q '^tutorial: won in ' "$work/out.txt" || { echo "the tutorial before it was not won" >&2; exit 1; }
     # The folder it played in has a store now: a second run there is refused.
@@ -81,13 +86,11 @@ case $what in
     fi
     ;;
   nofinish)
-    cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 "$here/edit_assets.py" nofinish "$work/assets" || exit 2
+    edited_assets nofinish
     expect_lost "course level 1" --only course --levels 1
     ;;
   moved)
-    cp -r "$here/../../assets" "$work/assets" || exit 2
-    python3 "$here/edit_assets.py" moved "$work/assets" || exit 2
+    edited_assets moved
     "$game" bot --assets "$work/assets" --data-dir "$work/data" --only course --levels 4 >"$work/out.txt" 2>"$work/err.txt"
     status=$?
     cat "$work/out.txt"
