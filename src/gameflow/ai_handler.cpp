@@ -14,7 +14,7 @@ namespace rr {
 
 void AIHandler::onFrame() {
   // Any part of the player within reach is enough: what follows is the same for each.
-  if (Physics::overlapSphereTagged(transform().position(), sphercastRadius, "Player").empty()) return;
+  if (!Physics::checkSphereTagged(transform().position(), sphercastRadius, "Player")) return;
   if (auto* patrol = getComponent<PathFollower>()) patrol->Stop();
   GameController* registry = GameController::instance.get();
   PlayerController* seen = registry ? registry->ref_PlayerController.get() : nullptr;

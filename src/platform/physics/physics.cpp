@@ -32,6 +32,17 @@ std::vector<Collider*> Physics::overlapSphereTagged(Vec3 center, float radius, s
   return w ? w->overlapSphere(center, radius, layerMask, triggers, &tag) : std::vector<Collider*>{};
 }
 
+bool Physics::checkSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::currentOrNull();
+  return w && w->checkSphere(center, radius, layerMask, triggers);
+}
+
+bool Physics::checkSphereTagged(Vec3 center, float radius, std::string_view tag, uint32_t layerMask,
+                                QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::currentOrNull();
+  return w && w->checkSphere(center, radius, layerMask, triggers, &tag);
+}
+
 Vec3 Physics::gravity() {
   PhysicsWorld* w = PhysicsWorld::currentOrNull();
   return w ? w->gravity() : Vec3{0, -9.81f, 0};

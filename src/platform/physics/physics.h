@@ -47,6 +47,12 @@ class Physics {
   static std::vector<Collider*> overlapSphereTagged(Vec3 center, float radius, std::string_view tag,
                                                     uint32_t layerMask = kAllLayers,
                                                     QueryTriggers triggers = QueryTriggers::Collide);
+  // Whether the two above would find anything: they stop at the first body with a part in
+  // the sphere, which is all a sight check wants to know.
+  static bool checkSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+                          QueryTriggers triggers = QueryTriggers::Collide);
+  static bool checkSphereTagged(Vec3 center, float radius, std::string_view tag, uint32_t layerMask = kAllLayers,
+                                QueryTriggers triggers = QueryTriggers::Collide);
 
   static Vec3 gravity();
   static void setGravity(Vec3 g);

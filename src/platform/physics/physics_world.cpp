@@ -1256,9 +1256,23 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers, const std::string_view* tag) {
+  std::vector<Collider*> f;
+  sphereQuery(center, radius, layerMask, triggers, tag, &f);
+  std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
+  f.erase(std::unique(f.begin(), f.end()), f.end());
+  return f;
+}
+
+bool PhysicsWorld::checkSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                               const std::string_view* tag) {
+  return sphereQuery(center, radius, layerMask, triggers, tag, nullptr);
+}
+
+bool PhysicsWorld::sphereQuery(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                               const std::string_view* tag, std::vector<Collider*>* all) {
   if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
       !std::isfinite(center.z))
-    return {};
+    return false;
   if (tag)
     flushForTagged(*impl_, *tag);
   else
@@ -1291,18 +1305,20 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
   } else {
     impl_->broadphase->aabbTest(lo, hi, candidates);
   }
-  std::vector<Collider*> f;
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(at);
   // One callback for every candidate: made per candidate, it was an allocation each.
   const Proxy* p = nullptr;
+  bool any = false;
   const auto wanted = [&](const Collider* c) {  // the tag first: it rules out most at once
     return c && (!tag || c->object().compareTag(*tag)) && passes(c, layerMask, triggers);
   };
   const std::function<void(int, int)> report = [&](int, int j) {
     Collider* c = p->childAt(j);
-    if (wanted(c)) f.push_back(c);
+    if (!wanted(c)) return;
+    any = true;
+    if (all) all->push_back(c);
   };
   for (btCollisionObject* o : candidates.found) {
     p = proxyOf(o);
@@ -1311,13 +1327,16 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
     if (!ours) {
       OverlapCollect cb(&probe, layerMask, triggers);
       impl_->world->contactPairTest(&probe, o, cb);
-      for (Collider* c : cb.found)
-        if (!tag || c->object().compareTag(*tag)) f.push_back(c);
+      for (Collider* c : cb.found) {
+        if (tag && !c->object().compareTag(*tag)) continue;
+        any = true;
+        if (all) all->push_back(c);
+      }
     }
+    // A yes or no is settled by the first object that has a part inside.
+    if (any && !all) return true;
   }
-  std::sort(f.begin(), f.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
-  f.erase(std::unique(f.begin(), f.end()), f.end());
-  return f;
+  return any;
 }
 
 }  // namespace rr

@@ -57,6 +57,9 @@ class PhysicsWorld : public EngineSystem {
   // With a tag, only colliders whose object has it.
   std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                                        const std::string_view* tag = nullptr);
+  // Whether overlapSphere would find anything; stops at the first object with a part inside.
+  bool checkSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                   const std::string_view* tag = nullptr);
 
   // Steps taken so far.
   uint64_t stepCount() const { return steps_; }
@@ -77,6 +80,10 @@ class PhysicsWorld : public EngineSystem {
   Impl& impl() { return *impl_; }
 
  private:
+  // overlapSphere's colliders into `all`, unsorted; with no `all`, true at the first found.
+  bool sphereQuery(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                   const std::string_view* tag, std::vector<Collider*>* all);
+
   Engine* engine_;
   std::unique_ptr<Impl> impl_;
   uint64_t steps_ = 0;

@@ -95,6 +95,51 @@ TEST_F(QueryTest, OverlapSphereReturnsTouchingCollidersInCreationOrder) {
   EXPECT_EQ(names(Physics::overlapSphereTagged({0, 3.5f, 0}, 1.2f, "Loot")), (std::vector<std::string>{"Zone", "Other"}));
 }
 
+// The yes-or-no form answers as the list would, whatever rules the list was made by: a
+// compound body with one part in the sphere, a tag only one part carries, masks, triggers.
+TEST_F(QueryTest, CheckSphereAnswersWhetherOverlapSphereFindsAnything) {
+  Object* body = Object::create("Body");
+  body->transform().setPosition({3, 2, 0});
+  body->addComponent<RigidBody>()->isKinematic = true;
+  Object* arm = Object::create("Arm", body);
+  arm->transform().setLocalPosition({1.5f, 0, 0});
+  arm->addComponent<SphereCollider>()->radius = 0.2f;
+  arm->setTag("Loot");
+  body->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  zone->setTag("Loot");
+  struct Case {
+    Vec3 center;
+    float radius;
+    const char* tag;  // "" for none
+    uint32_t mask;
+    QueryTriggers triggers;
+  } cases[] = {
+      {{0, 3, 0}, 1.2f, "", Physics::kAllLayers, QueryTriggers::Collide},
+      {{0, 4, 0}, 0.2f, "", Physics::kAllLayers, QueryTriggers::Ignore},   // only the trigger
+      {{0, 4, 0}, 0.2f, "Loot", Physics::kAllLayers, QueryTriggers::Collide},
+      {{0, 1, 0}, 3.0f, "", 1u << 12, QueryTriggers::Collide},
+      {{0, 1, 0}, 3.0f, "", 1u << 3, QueryTriggers::Collide},
+      {{10, 10, 10}, 1.0f, "", Physics::kAllLayers, QueryTriggers::Collide},
+      {{0, 2, 0}, -1.0f, "", Physics::kAllLayers, QueryTriggers::Collide},
+      {{5, 2, 0}, 0.5f, "", Physics::kAllLayers, QueryTriggers::Collide},    // the arm alone
+      {{5, 2, 0}, 0.5f, "Loot", Physics::kAllLayers, QueryTriggers::Collide},
+      {{3, 2, 0}, 0.5f, "Loot", Physics::kAllLayers, QueryTriggers::Collide},  // the body's box, untagged
+      {{3, 2, 0}, 0.5f, "", Physics::kAllLayers, QueryTriggers::Collide},
+      {{3, 2, 0}, 0.5f, "Nobody", Physics::kAllLayers, QueryTriggers::Collide},
+  };
+  for (const Case& c : cases) {
+    const std::string_view tag = c.tag;
+    const bool listed = !(tag.empty() ? Physics::overlapSphere(c.center, c.radius, c.mask, c.triggers)
+                                      : Physics::overlapSphereTagged(c.center, c.radius, tag, c.mask, c.triggers))
+                             .empty();
+    const bool checked = tag.empty() ? Physics::checkSphere(c.center, c.radius, c.mask, c.triggers)
+                                     : Physics::checkSphereTagged(c.center, c.radius, tag, c.mask, c.triggers);
+    EXPECT_EQ(checked, listed) << c.center.x << "," << c.center.y << " r " << c.radius << " tag " << c.tag;
+  }
+  EXPECT_TRUE(Physics::checkSphereTagged({5, 2, 0}, 0.5f, "Loot"));
+  EXPECT_FALSE(Physics::checkSphereTagged({3, 2, 0}, 0.5f, "Loot"));
+}
+
 TEST_F(QueryTest, QueriesSeeObjectsMovedAndCollidersAddedThisFrame) {
   crate->transform().setPosition({5, 2, 0});
   EXPECT_FALSE(Physics::raycast({0, 10, 0}, Vec3::down(), 9.0f, 1u << 8));
