@@ -125,6 +125,7 @@ bool SceneManager::activate(const std::string& name) {
   if (activeOwned_) engine_.unloadScene(*activeOwned_);
   activeOwned_ = std::move(scene);
   active_ = activeOwned_.get();
+  ++activations_;
   engine_.endBuild();
   auto listeners = onSceneActivated;
   for (auto& l : listeners)

@@ -2,6 +2,7 @@
 // Scene loading by name or build index. A synchronous load is applied at the end of the
 // frame; an asynchronous one reports progress up to 0.9 while it loads, then waits for
 // its activation gate, and is activated at the end of a frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
 
   Scene* activeScene() const { return active_; }
+  // Goes up with every scene activated: whoever keeps something per scene knows it changed.
+  uint64_t activations() const { return activations_; }
   std::string activeSceneName() const;
   int activeSceneIndex() const;
   Scene& persistentScene();
@@ -73,6 +76,7 @@ class SceneManager {
   Scene* active_ = nullptr;
   std::unique_ptr<Scene> persistent_;
   int asyncFrames_ = 3;
+  uint64_t activations_ = 0;
 };
 
 }  // namespace rr

@@ -157,9 +157,7 @@ Rect fitted(const Rect& r, int width, int height) {
 
 }  // namespace
 
-UiDrawer::Texture UiDrawer::texture(const std::string& sprite) {
-  auto it = textures_.find(sprite);
-  if (it != textures_.end()) return it->second;
+UiDrawer::Texture UiDrawer::loadTexture(const std::string& sprite) {
   Texture t;
   std::string file, error;
   RgbaImage image;
@@ -169,9 +167,10 @@ UiDrawer::Texture UiDrawer::texture(const std::string& sprite) {
     if (PngCodec::decode(bytes, image, error)) t = Texture{upload(image, 0), image.width, image.height};
   }
   if (!t.id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
-  textures_[sprite] = t;
   return t;
 }
+
+void UiDrawer::deleteTexture(uint32_t id) { glDeleteTextures(1, &id); }
 
 UiDrawer::Texture UiDrawer::pictureTexture(const Image& image) {
   const RgbaImage& picture = *image.picture();
@@ -202,7 +201,7 @@ void UiDrawer::drawImage(const Rect& area, const Image& image, Color tint) {
   if (image.picture())
     tex = pictureTexture(image);
   else if (!image.sprite.empty())
-    tex = texture(image.sprite);
+    tex = textures_.get(image.sprite);
   const Rect r = image.preserveAspect && tex.id ? fitted(area, tex.width, tex.height) : area;
   if (!tex.id || image.fillMethod == FillMethod::Radial360) {
     drawFilled(dl, r, image, tint);
@@ -225,8 +224,6 @@ void UiDrawer::drawImage(const Rect& area, const Image& image, Color tint) {
 void UiDrawer::release() {
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   fontTexture_ = 0;
-  for (auto& [path, t] : textures_)
-    if (t.id) glDeleteTextures(1, &t.id);
   textures_.clear();
   for (auto& [key, p] : pictures_)
     if (p.texture.id) glDeleteTextures(1, &p.texture.id);
@@ -359,6 +356,7 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
     });
   }
   releaseUnusedPictures();
+  textures_.frameDrawn(engine.scenes().activations());
   // The keyboard or gamepad selection: a ring round the button that Return would press.
   if (Button* chosen = UiNavigator::current())
     if (auto* rt = chosen->object().getComponent<RectTransform>()) {

@@ -10,6 +10,7 @@
 
 #include "core/handle.h"
 #include "desktop/mat4.h"
+#include "desktop/scene_texture_cache.h"
 #include "ui/button.h"
 #include "ui/input_field.h"
 #include "ui/rect.h"
@@ -43,28 +44,26 @@ class UiDrawer {
   std::function<void(Button&)> clicked;
 
  private:
-  struct Texture {
-    uint32_t id = 0;  // 0: nothing to draw
-    int width = 0, height = 0;
-  };
+  using Texture = SceneTextureCache::Texture;
   // A run-time picture's texture, kept while its image shows that revision of it.
   struct PictureTexture {
     Ref<const class Image> image;
     uint64_t revision = 0;
     Texture texture;
   };
-  // The picture at an asset path as a texture (id 0 when it cannot be loaded; tried once).
-  Texture texture(const std::string& sprite);
+  // The picture at an asset path as a texture (id 0 when it cannot be loaded).
+  static Texture loadTexture(const std::string& sprite);
   // The image's run-time picture as a texture, uploaded again when the picture changed.
   Texture pictureTexture(const class Image& image);
   // Frees the textures of pictures that are no longer shown by a live image.
   void releaseUnusedPictures();
+  static void deleteTexture(uint32_t id);
   void drawImage(const Rect& r, const class Image& image, Color tint);
   void drawTree(class Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place);
 
   ImFont* font_ = nullptr;
   uint32_t fontTexture_ = 0;
-  std::map<std::string, Texture> textures_;
+  SceneTextureCache textures_{&UiDrawer::loadTexture, [](uint32_t id) { deleteTexture(id); }};
   std::map<std::pair<uint32_t, uint32_t>, PictureTexture> pictures_;  // by the image's handle
   Ref<Button> hovered_;
   Ref<Button> pressed_;
