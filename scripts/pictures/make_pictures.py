@@ -53,16 +53,33 @@ def face_button(pic, family, radius, hover=False):
     pic.fill(shine, (1, 1, 1, 0.22))
 
 
-SHAPES = {"button": (480, 140, 56), "round": (160, 160, 74), "card": (420, 520, 48), "tile": (200, 200, 40)}
+# Pictures drawn in three slices (ui/slices.json): left cap, right cap, in pixels. Their
+# middle columns are all alike, so each is drawn only as wide as its caps and a few
+# columns between; the game stretches the middle to any width.
+CAPS = {}
+MIDDLE = 8
+
+
+def sliced(name, cap):
+    CAPS[name] = (cap, cap)
+    return 2 * cap + MIDDLE
+
+
+# width (None: as narrow as its caps allow), height, corner radius
+SHAPES = {"button": (None, 140, 56), "round": (160, 160, 74), "card": (None, 520, 48), "tile": (200, 200, 40)}
 
 for family in FAMILIES:
     for shape, (w, h, r) in SHAPES.items():
         for hover in (False, True):
-            def make(family=family, w=w, h=h, r=r, hover=hover):
+            name = "%s_%s%s" % (shape, family, "_hover" if hover else "")
+            # Past the corners and the shine's inset, a face is the same in every column.
+            width = w or sliced(name, int(math.ceil(max(4 + r, 14 + 0.7 * r))) + 2)
+
+            def make(family=family, w=width, h=h, r=r, hover=hover):
                 pic = Picture(w, h)
                 face_button(pic, family, r, hover)
                 return pic
-            PICTURES["%s_%s%s" % (shape, family, "_hover" if hover else "")] = make
+            PICTURES[name] = make
 
 
 # ---- icons: white glyphs on transparent, 128 x 128 ----
@@ -363,28 +380,28 @@ def _():
 
 
 @picture("toast")
-def _():
-    p = Picture(720, 120)
-    p.fill(sd_round_box(360, 62, 354, 54, 54), (0, 0, 0, 0.3), soft=6)
-    p.fill(sd_round_box(360, 58, 350, 52, 52), hex_color("#1d1233", 0.92))
-    p.fill(sd_ring(sd_round_box(360, 58, 348, 50, 50), 2), hex_color("#ffd23f"))
+def _(w=sliced("toast", 64)):
+    p = Picture(w, 120)
+    p.fill(sd_round_box(w / 2, 62, w / 2 - 6, 54, 54), (0, 0, 0, 0.3), soft=6)
+    p.fill(sd_round_box(w / 2, 58, w / 2 - 10, 52, 52), hex_color("#1d1233", 0.92))
+    p.fill(sd_ring(sd_round_box(w / 2, 58, w / 2 - 12, 50, 50), 2), hex_color("#ffd23f"))
     return p
 
 
 @picture("panel")
-def _():
-    p = Picture(900, 640)
-    p.fill(sd_round_box(450, 326, 444, 310, 48), (0, 0, 0, 0.35), soft=10)
-    p.fill(sd_round_box(450, 320, 440, 310, 44), vertical(hex_color("#3a2673"), hex_color("#241650"), 0, 640))
-    p.fill(sd_ring(sd_round_box(450, 320, 436, 306, 40), 3), hex_color("#8f74ff", 0.9))
+def _(w=sliced("panel", 64)):
+    p = Picture(w, 640)
+    p.fill(sd_round_box(w / 2, 326, w / 2 - 6, 310, 48), (0, 0, 0, 0.35), soft=10)
+    p.fill(sd_round_box(w / 2, 320, w / 2 - 10, 310, 44), vertical(hex_color("#3a2673"), hex_color("#241650"), 0, 640))
+    p.fill(sd_ring(sd_round_box(w / 2, 320, w / 2 - 14, 306, 40), 3), hex_color("#8f74ff", 0.9))
     return p
 
 
 @picture("field")
-def _():
-    p = Picture(600, 100)
-    p.fill(sd_round_box(300, 50, 296, 46, 22), hex_color("#f4f1ff"))
-    p.fill(sd_ring(sd_round_box(300, 50, 294, 44, 20), 3), hex_color("#8f74ff"))
+def _(w=sliced("field", 32)):
+    p = Picture(w, 100)
+    p.fill(sd_round_box(w / 2, 50, w / 2 - 4, 46, 22), hex_color("#f4f1ff"))
+    p.fill(sd_ring(sd_round_box(w / 2, 50, w / 2 - 6, 44, 20), 3), hex_color("#8f74ff"))
     return p
 
 
@@ -473,6 +490,10 @@ def main(argv):
             continue
         make().save(os.path.join(OUT, name + ".png"))
         print("assets/ui/%s.png" % name)
+    with open(os.path.join(OUT, "slices.json"), "w") as f:
+        f.write("{\n" + ",\n".join(' "ui/%s.png": {"caps": [%d, %d]}' % (name, left, right)
+                                     for name, (left, right) in sorted(CAPS.items())) + "\n}\n")
+    print("assets/ui/slices.json")
 
 
 if __name__ == "__main__":

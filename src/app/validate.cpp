@@ -11,11 +11,13 @@
 #include "audio/audio_clip.h"
 #include "audio/audio_mixer.h"
 #include "core/engine.h"
+#include "net/png_codec.h"
 #include "scene/asset_ref.h"
 #include "scene/prefab.h"
 #include "scene/project.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_file_source.h"
+#include "ui/picture_slices.h"
 
 namespace rr {
 
@@ -73,6 +75,24 @@ std::string checkProject(const std::string& name, const std::string& text, Proje
   return {};
 }
 
+// Every picture drawn in slices must be there, and its caps must leave it middle columns.
+std::string checkSlices(const std::string& name, const std::string& text) {
+  std::map<std::string, PictureCaps> caps;
+  std::string error;
+  if (!parsePictureSlices(text, caps, error)) return name + ": " + error;
+  for (const auto& [sprite, c] : caps) {
+    std::string file, bytes;
+    RgbaImage image;
+    if (!Assets::resolve(sprite, file, error)) return name + ": " + sprite + ": " + error;
+    if (!Assets::readFile(file, bytes) || !PngCodec::decode(bytes, image, error))
+      return name + ": " + sprite + ": not a picture that loads" + (error.empty() ? "" : ": " + error);
+    if (c.left + c.right >= image.width)
+      return name + ": " + sprite + ": caps of " + std::to_string(c.left) + " and " + std::to_string(c.right) +
+             " pixels leave nothing of its " + std::to_string(image.width) + " columns to stretch";
+  }
+  return {};
+}
+
 std::string checkFile(const std::string& name, const fs::path& file) {
   std::string text;
   if (!Assets::readFile(file.string(), text)) return name + ": cannot be read";
@@ -82,6 +102,7 @@ std::string checkFile(const std::string& name, const fs::path& file) {
   if (nested && folder == "scenes") return checkScene(name, text);
   if (nested && (folder == "prefabs" || folder == "levels")) return checkPrefab(name, text);
   if (nested && folder == "animation") return checkAnimationAsset(name, text);
+  if (name == "ui/slices.json") return checkSlices(name, text);
   json doc;
   std::string error;
   if (!parseDocument(text, name, doc, error)) return error;

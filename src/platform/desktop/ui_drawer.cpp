@@ -18,6 +18,7 @@
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/input_field.h"
+#include "ui/picture_slices.h"
 #include "ui/rect_transform.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -218,7 +219,33 @@ void UiDrawer::drawImage(const Rect& area, const Image& image, Color tint) {
     uv0.y = 1 - fill;
   }
   ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.id));
-  dl->AddImage(id, a, b, uv0, uv1, rgba(multiply(image.color, tint)));
+  const ImU32 colour = rgba(multiply(image.color, tint));
+  const PictureCaps* caps = image.picture() || image.fillMethod != FillMethod::None || image.preserveAspect
+                                ? nullptr
+                                : capsOf(image.sprite);
+  if (caps) {
+    const PictureSlices pieces = slicePicture(r, tex.width, tex.height, *caps);
+    for (int i = 0; i < pieces.count; ++i) {
+      const PictureSlice& piece = pieces.slice[static_cast<size_t>(i)];
+      dl->AddImage(id, ImVec2(piece.area.x, piece.area.y),
+                   ImVec2(piece.area.x + piece.area.width, piece.area.y + piece.area.height), ImVec2(piece.u0, 0),
+                   ImVec2(piece.u1, 1), colour);
+    }
+    return;
+  }
+  dl->AddImage(id, a, b, uv0, uv1, colour);
+}
+
+const PictureCaps* UiDrawer::capsOf(const std::string& sprite) {
+  if (!slicesLoaded_) {
+    slicesLoaded_ = true;
+    std::string file, text, error;
+    if (Assets::resolve(kSlicesFile, file, error) && Assets::readFile(file, text) &&
+        !parsePictureSlices(text, slices_, error))
+      Log::warning(std::string(kSlicesFile) + ": " + error + "; pictures are drawn stretched whole");
+  }
+  auto it = slices_.find(sprite);
+  return it == slices_.end() ? nullptr : &it->second;
 }
 
 void UiDrawer::release() {

@@ -13,6 +13,7 @@
 #include "desktop/scene_texture_cache.h"
 #include "ui/button.h"
 #include "ui/input_field.h"
+#include "ui/picture_slices.h"
 #include "ui/rect.h"
 #include "ui/slider.h"
 
@@ -58,6 +59,9 @@ class UiDrawer {
   // Frees the textures of pictures that are no longer shown by a live image.
   void releaseUnusedPictures();
   static void deleteTexture(uint32_t id);
+  // The caps of a picture drawn in slices (ui/slices.json, read at the first ask), or null.
+  const PictureCaps* capsOf(const std::string& sprite);
+  static constexpr const char* kSlicesFile = "ui/slices.json";
   void drawImage(const Rect& r, const class Image& image, Color tint);
   void drawTree(class Canvas& canvas, Vec2 layoutSize, float textScale, const std::function<Rect(Rect)>& place);
 
@@ -65,6 +69,8 @@ class UiDrawer {
   uint32_t fontTexture_ = 0;
   SceneTextureCache textures_{&UiDrawer::loadTexture, [](uint32_t id) { deleteTexture(id); }};
   std::map<std::pair<uint32_t, uint32_t>, PictureTexture> pictures_;  // by the image's handle
+  std::map<std::string, PictureCaps> slices_;
+  bool slicesLoaded_ = false;
   Ref<Button> hovered_;
   Ref<Button> pressed_;
   Ref<InputField> focused_;

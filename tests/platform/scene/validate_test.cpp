@@ -6,6 +6,7 @@
 
 #include "core/engine.h"
 #include "net/json_reader.h"
+#include "net/png_codec.h"
 #include "scene/project.h"
 #include "scene_test_support.h"
 #include "test_components.h"
@@ -88,6 +89,45 @@ TEST(ValidateTest, HostileFilesAreRefusedLikeAnyOtherBadFile) {
             std::string(kMaxQuotedBytes, 'T') + "\"... (1000000 bytes)\n"
             "scenes/Twice.json: objects[0].name: given twice\n"
             "6 files checked, 5 refused\n");
+}
+
+// The list of pictures drawn in slices names pictures that load and whose caps leave
+// columns to stretch; one bad entry refuses the file, naming the entry.
+TEST(ValidateTest, PictureSlicesNamePicturesTheirCapsFit) {
+  RgbaImage picture{10, 4, std::vector<uint8_t>(10 * 4 * 4, 200)};
+  std::vector<uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(PngCodec::encode(picture, png, error)) << error;
+  struct Case {
+    const char* slices;
+    const char* refusal;  // "" when the file is good
+  } cases[] = {
+      {R"({"ui/a.png": {"caps": [4, 5]}})", ""},
+      {R"({"ui/a.png": {"caps": [5, 5]}})", "ui/a.png: caps of 5 and 5 pixels leave nothing of its 10 columns to stretch"},
+      {R"({"ui/gone.png": {"caps": [1, 1]}})", "ui/gone.png: asset \"ui/gone.png\" not found"},
+      {R"({"ui/notes.json": {"caps": [1, 1]}})", "ui/notes.json: not a picture that loads"},
+      {R"({"ui/a.png": {"caps": [-1, 2]}})", "ui/a.png: \"caps\" must be two whole numbers of pixels, left and right, from 0"},
+      {R"({"ui/a.png": {"caps": 3}})", "ui/a.png: \"caps\" must be two whole numbers of pixels, left and right, from 0"},
+      {R"(["ui/a.png"])", "not a JSON object of pictures"},
+  };
+  for (const Case& c : cases) {
+    TempAssets assets;
+    assets.write("ui/a.png", std::string(png.begin(), png.end()));
+    assets.write("ui/notes.json", "{}");
+    assets.write("ui/slices.json", c.slices);
+    std::ostringstream out;
+    const int status = runValidate(assets.root().string(), "ui/slices.json", out);
+    if (c.refusal[0] == 0) {
+      EXPECT_EQ(status, 0) << out.str();
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    // The picture that is not one is refused with the decoder's own words after these.
+    const std::string first = "ui/slices.json: " + std::string(c.refusal);
+    EXPECT_EQ(out.str().substr(0, first.size()), first) << c.slices;
+    EXPECT_NE(out.str().find("\n1 file checked, 1 refused\n"), std::string::npos) << out.str()
+        << c.slices;
+  }
 }
 
 TEST(ValidateTest, ABadProjectFileIsReported) {
