@@ -15,7 +15,8 @@ namespace rr {
 void AIHandler::onFrame() {
   // Any part of the player within reach is enough: what follows is the same for each.
   if (!Physics::checkSphereTagged(transform().position(), sphercastRadius, "Player")) return;
-  if (auto* patrol = getComponent<PathFollower>()) patrol->Stop();
+  findParts();
+  if (PathFollower* patrol = patrol_.get()) patrol->Stop();
   GameController* registry = GameController::instance.get();
   PlayerController* seen = registry ? registry->ref_PlayerController.get() : nullptr;
   if (!seen || seen->isTutorial) return;
@@ -23,7 +24,17 @@ void AIHandler::onFrame() {
     isSoundPlay = true;
     if (SoundManager* sounds = SoundManager::instance.get()) sounds->EnemyChaseSound();
   }
-  if (auto* chase = getComponent<AIController>()) chase->setEnabled(true);
+  if (AIController* chase = chase_.get()) chase->setEnabled(true);
+}
+
+void AIHandler::findParts() {
+  const uint64_t now = engine().componentListChanges();
+  if (now == partsSeen_ && hadPatrol_ == !patrol_.empty() && hadChase_ == !chase_.empty()) return;
+  partsSeen_ = now;
+  patrol_ = getComponent<PathFollower>();
+  chase_ = getComponent<AIController>();
+  hadPatrol_ = !patrol_.empty();
+  hadChase_ = !chase_.empty();
 }
 
 void AIHandler::onTriggerEnter(Collider& other) {

@@ -4,9 +4,13 @@
 // unless the player is in the tutorial, cries out once and starts the chase (enables its
 // AIController). A "DestructableObj" thrown into the enemy's trigger volume kills it.
 // Switched off while a hand holds the enemy.
+#include <cstdint>
+
 #include "core/component.h"
 #include "core/handle.h"
 #include "core/object.h"
+#include "gameflow/ai_controller.h"
+#include "tween/path_follower.h"
 
 namespace rr {
 
@@ -22,6 +26,15 @@ class AIHandler : public Component {
 
  protected:
   void onFrame() override;
+
+ private:
+  // The enemy's own patrol and chase, looked for again only after components came or one
+  // of them went: sight is checked every frame.
+  void findParts();
+  Ref<PathFollower> patrol_;
+  Ref<AIController> chase_;
+  bool hadPatrol_ = false, hadChase_ = false;
+  uint64_t partsSeen_ = ~uint64_t(0);
 };
 
 }  // namespace rr

@@ -313,6 +313,7 @@ void PhysicsWorld::add(Joint& joint) {
   joint.serial_ = m.nextSerial++;
   auto state = std::make_unique<JointState>();
   state->component = &joint;
+  state->configurable = dynamic_cast<ConfigurableJoint*>(&joint);
   joint.state_ = state.get();
   m.joints.emplace(joint.serial_, std::move(state));
 }
@@ -799,9 +800,14 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
       toBreak.push_back(&j);
       continue;
     }
+    if (j.ownBodiesSeen != c.engine().componentListChanges()) {
+      j.ownBodiesSeen = c.engine().componentListChanges();
+      j.ownBodies.clear();
+      for (RigidBody* b : c.object().getComponents<RigidBody>()) j.ownBodies.emplace_back(b);
+    }
     RigidBody* own = nullptr;
-    for (RigidBody* b : c.object().getComponents<RigidBody>())
-      if (b->state_) {
+    for (const Ref<RigidBody>& ref : j.ownBodies)
+      if (RigidBody* b = ref.get(); b && b->state_) {
         own = b;
         break;
       }
@@ -819,7 +825,7 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
       // The joint frame is taken now, in both objects' frames, so rebuilding a body's
       // compound later does not move it.
       btTransform frameOwn(btQuaternion::getIdentity(), toBt(scale(c.anchor, c.transform().lossyScale())));
-      if (auto* cj = dynamic_cast<ConfigurableJoint*>(&c)) frameOwn.setRotation(jointBasis(cj->axis, cj->secondaryAxis));
+      if (ConfigurableJoint* cj = j.configurable) frameOwn.setRotation(jointBasis(cj->axis, cj->secondaryAxis));
       const btTransform world = poseOf(c.object()) * frameOwn;
       j.frameOwn = frameOwn;
       j.frameOther = other ? poseOf(other->object()).inverse() * world : world;
@@ -838,7 +844,7 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
       j.limits = std::make_unique<btGeneric6DofSpring2Constraint>(rbOther, *a.rb, inOther, inOwn);
       j.limits->setJointFeedback(&j.feedback);
       j.limits->enableFeedback(true);
-      if (dynamic_cast<ConfigurableJoint*>(&c))
+      if (j.configurable)
         j.drive = std::make_unique<SlerpDriveConstraint>(*a.rb, rbOther, inOwn.getRotation(), inOther.getRotation());
       m.world->addConstraint(j.limits.get(), !c.enableCollision);
       if (j.drive) m.world->addConstraint(j.drive.get(), false);
@@ -850,7 +856,7 @@ void PhysicsWorld::Impl::syncJoints(Impl& m, double step) {
     setupAxes(*j.limits, c);
     const float breakAt = std::min(c.breakForce, c.breakTorque);
     j.limits->setBreakingImpulseThreshold(std::isinf(breakAt) ? SIMD_INFINITY : breakAt * static_cast<float>(step));
-    if (auto* cj = dynamic_cast<ConfigurableJoint*>(&c); cj && j.drive) {
+    if (ConfigurableJoint* cj = j.configurable; cj && j.drive) {
       const JointDrive& d = cj->slerpDrive;
       auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
       const float maxForce = std::isnan(d.maximumForce) ? 0.0f : std::max(0.0f, d.maximumForce);

@@ -14,6 +14,7 @@
 
 #include "core/handle.h"
 #include "core/math.h"
+#include "physics/configurable_joint.h"
 #include "physics/physics_world.h"
 #include "physics/slerp_drive_constraint.h"
 #include "physics/trigger_dispatcher.h"
@@ -119,6 +120,11 @@ struct ColliderState {
 
 struct JointState {
   Joint* component = nullptr;
+  ConfigurableJoint* configurable = nullptr;  // the component, when it is one
+  // The own object's bodies, looked for again only after components came: a step asks
+  // for them of every joint.
+  std::vector<Ref<RigidBody>> ownBodies;
+  uint64_t ownBodiesSeen = ~uint64_t(0);
   RigidBody* ownBody = nullptr;
   RigidBody* connected = nullptr;  // nullptr: the world
   bool captured = false;
