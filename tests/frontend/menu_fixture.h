@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../ads/idle_ads_provider.h"
 #include "../platform/audio/audio_test_support.h"
 #include "ads/ads_manager.h"
 #include "frontend/home_loading.h"
@@ -23,31 +24,19 @@
 
 namespace rr::menu_test {
 
-// A network with every format ready; it keeps what was asked and the callbacks given.
-class AdProbe : public Component, public IAdsProvider {
+// A network with every format ready but the banner; it keeps what was asked and the
+// callbacks given.
+class AdProbe : public IdleAdsProvider {
  public:
   std::vector<std::string> shown;  // "interstitial", "static", "reward"
   StatusCallback onComplete, onSkipped, onFailed;
 
-  void Initialize() override {}
-  bool ShowBannerAd(StatusCallback, StatusCallback, StatusCallback) override { return false; }
   bool ShowInterstitialAd(StatusCallback c, StatusCallback s, StatusCallback f) override { return keep("interstitial", c, s, f); }
   bool ShowStaticInterstitialAd(StatusCallback c, StatusCallback s, StatusCallback f) override { return keep("static", c, s, f); }
   bool ShowRewardedAd(StatusCallback c, StatusCallback s, StatusCallback f) override { return keep("reward", c, s, f); }
-  void LoadBannerAD() override {}
-  void LoadInterstitialAD() override {}
-  void LoadRewardedAD() override {}
-  void LoadAppOpenAD() override {}
   bool CheckRewardIsAvailable() override { return true; }
   bool CheckInterstitialIsAvailable() override { return true; }
   bool CheckStaticInterstitialIsAvailable() override { return true; }
-  bool CheckBannerIsAvailable() override { return false; }
-  void HideBanner() override {}
-  void ShowHideBanner() override {}
-  void DestroyBanner() override {}
-  void LoadRectBanner() override {}
-  void ShowRectBanner() override {}
-  void HideRectBanner() override {}
 
  private:
   bool keep(const char* what, StatusCallback c, StatusCallback s, StatusCallback f) {
