@@ -181,7 +181,7 @@ SOUNDS = "audio/sounds/"
 COURSE = "gameController"
 UIH = "gameplayUI"
 TITLE = "#FFE66D"
-B = Buttons(sounds_source="uiSource", pop_clip=SOUNDS + "click.json")
+B = Buttons(sounds_source="uiSource", hover_clip=SOUNDS + "button_hover.json", pop_clip=SOUNDS + "click.json")
 
 
 def sound_manager():

@@ -26,6 +26,7 @@ from screens import canvas, home_loading_screen  # noqa: E402
 HANDLER = "tutorialHandler"
 PLAYER = "player"
 CLICK = "audio/sounds/click.json"
+HOVER = "audio/sounds/button_hover.json"
 
 # The yard is laid out along the diagonal the camera faces from step 2 on (yaw 45): the
 # course object is turned that way, so its own +Z is "ahead".
@@ -50,7 +51,7 @@ STEPS = [
 # the dummy in (and the last step's report is its knock-down).
 assert len(STEPS) == 8 and STEPS[1][2] == "drag" and STEPS[4][0] == "Left hand" and STEPS[7][0] == "Punch"
 
-B = Buttons(sounds_source="uiSource", pop_clip=CLICK)
+B = Buttons(sounds_source="uiSource", hover_clip=HOVER, pop_clip=CLICK)
 
 
 # ---------------------------------------------------------------- the dummy
