@@ -35,15 +35,6 @@ ImU32 rgba(Color c, float alpha = 1) {
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Canvas roots in drawing order: lower sort order first, then creation order.
-std::vector<Canvas*> rootCanvases(Engine& engine) {
-  std::vector<Canvas*> out;
-  for (Component* c : engine.liveComponents())
-    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
-      out.push_back(canvas);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  return out;
-}
-
 void walk(Object& o, const std::function<void(Object&)>& visit) {
   if (!o.activeInHierarchy()) return;
   visit(o);
@@ -364,7 +355,7 @@ void UiDrawer::draw(Engine& engine, Vec2 window, const VirtualJoystick* joystick
     Vec3 ndc = m.transformPoint(p);
     return Vec2{(ndc.x * 0.5f + 0.5f) * window.x, (0.5f - ndc.y * 0.5f) * window.y};
   };
-  for (Canvas* canvas : rootCanvases(engine)) {
+  for (Canvas* canvas : Canvas::drawOrder(engine)) {
     if (!canvas->worldSpace) {
       drawTree(*canvas, window, canvas->scaleFactorFor(window), [](Rect r) { return r; });
       continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine.h"
 #include "core/object.h"
 #include "scene/reflection.h"
 
@@ -42,6 +43,18 @@ bool Canvas::isRootCanvas() const {
   for (Object* o = object().parent(); o; o = o->parent())
     if (o->getComponent<Canvas>()) return false;
   return true;
+}
+
+std::vector<Canvas*> Canvas::drawOrder(Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Component* c : engine.liveComponents())
+    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas())
+      out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->worldSpace != b->worldSpace) return a->worldSpace;
+    return a->sortOrder < b->sortOrder;
+  });
+  return out;
 }
 
 }  // namespace rr

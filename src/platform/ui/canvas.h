@@ -3,6 +3,8 @@
 // `scaleWithScreenSize` the canvas keeps `referenceResolution` units across the screen,
 // matching the width (0), the height (1) or a blend of the two (in log space, so a screen
 // twice as wide and half as tall as the reference keeps scale 1 at 0.5).
+#include <vector>
+
 #include "core/component.h"
 #include "ui/rect.h"
 
@@ -17,7 +19,9 @@ class Canvas : public Component {
   int sortOrder = 0;             // canvases with a higher order are on top
   // In the 3D world instead of over the screen (enemy health bars): the canvas is
   // `referenceResolution` units wide and tall, centred on its object, and the object's
-  // scale gives metres per unit. It is drawn over the view and takes no pointer input.
+  // scale gives metres per unit. It is drawn over the view, under every screen canvas
+  // (it stands in the scene: a pause panel covers the health bars), and takes no pointer
+  // input.
   bool worldSpace = false;
 
   // Screen pixels per canvas unit.
@@ -27,6 +31,10 @@ class Canvas : public Component {
   // The outermost canvas this one is nested in, or itself.
   Canvas* rootCanvas();
   bool isRootCanvas() const;
+
+  // The active root canvases of `engine`, in the order they are drawn: world-space ones
+  // first, then screen ones, each by sortOrder and then in the order they were made.
+  static std::vector<Canvas*> drawOrder(Engine& engine);
 };
 
 }  // namespace rr

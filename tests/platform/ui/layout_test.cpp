@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/engine.h"
 #include "ui/canvas.h"
 #include "ui/rect_transform.h"
@@ -62,6 +64,27 @@ TEST(Canvas, ScaleFollowsTheMatchedSide) {
   canvas->scaleFactor = 2;
   EXPECT_FLOAT_EQ(canvas->scaleFactorFor({640, 480}), 2);
   EXPECT_EQ(canvas->size({640, 480}), (Vec2{320, 240}));
+}
+
+// Health bars stand in the scene: every screen canvas, a pause panel among them, covers
+// them whatever its order, and each kind keeps its own order.
+TEST(Canvas, WorldSpaceCanvasesAreDrawnUnderEveryScreenCanvas) {
+  Engine engine;
+  auto canvas = [](const char* name, bool world, int order, Object* parent = nullptr) {
+    auto* c = Object::create(name, parent)->addComponent<Canvas>();
+    c->worldSpace = world;
+    c->sortOrder = order;
+    return c;
+  };
+  Canvas* hud = canvas("Hud", false, 0);
+  Canvas* pause = canvas("Pause", false, 5);
+  Canvas* barA = canvas("BarA", true, 0);
+  Canvas* low = canvas("Low", false, -3);
+  Canvas* barB = canvas("BarB", true, -1);
+  Canvas* barC = canvas("BarC", true, 0);
+  canvas("Nested", false, 9, &hud->object());  // drawn with its root
+  canvas("Off", false, 1)->object().setActive(false);
+  EXPECT_EQ(Canvas::drawOrder(engine), (std::vector<Canvas*>{barB, barA, barC, low, hud, pause}));
 }
 
 TEST(RectTransform, CanvasAndScreenRectsFollowTheChain) {
