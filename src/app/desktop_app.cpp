@@ -3,15 +3,19 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <thread>
 
 #include "app/headless.h"
 #include "app/ads_setup.h"
 #include "app/input_recorder.h"
 #include "app/services_setup.h"
 #include "app/start_scene.h"
+#include "core/log.h"
 #include "desktop/sdl_audio_output.h"
 #include "haptics/desktop_haptics.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/frame_pacer.h"
 #include "net/png_codec.h"
 #include "physics/rigid_body.h"
 #include "render/display.h"
@@ -180,6 +184,11 @@ int runDesktop(const CommandLine& cl) {
 
   std::vector<SyntheticKey> synthetic = parseSynthetic(cl.syntheticInput);
   int frames = 0;
+  // Recordings and screenshots run at a fixed frame time, as fast as they can; play is
+  // paced when the display cannot pace it.
+  const bool fixedFrames = recorder || !cl.screenshot.empty();
+  FramePacer pacer(shell.refreshRate());
+  bool pacingTold = false;
   auto last = std::chrono::steady_clock::now();
   for (;;) {
     for (const SyntheticKey& k : synthetic)
@@ -188,7 +197,7 @@ int runDesktop(const CommandLine& cl) {
     auto now = std::chrono::steady_clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
-    if (recorder || !cl.screenshot.empty()) dt = kRecordFrame;  // reproducible runs
+    if (fixedFrames) dt = kRecordFrame;  // reproducible runs
     auto before = std::chrono::steady_clock::now();
     engine.frame(dt);
     double engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
@@ -198,6 +207,14 @@ int runDesktop(const CommandLine& cl) {
     shell.present(engine);
     shell.setStats(dt * 1000, engineMs);
     if (enough && !shoot) break;
+    if (!fixedFrames && shell.framesNeedPacing()) {
+      if (!pacingTold) {
+        pacingTold = true;
+        const auto hz = std::chrono::seconds(1) / pacer.period();
+        Log::info("The display does not pace frames: the game does, at " + std::to_string(hz) + " a second");
+      }
+      std::this_thread::sleep_for(pacer.wait(FramePacer::Clock::now()));
+    }
     if (shoot) {
       RgbaImage image;
       if (!shell.capture(image) || !savePng(image, cl.screenshot, error)) {

@@ -240,6 +240,16 @@ void DesktopShell::onClick(std::function<void(const std::string& path)> f) {
   };
 }
 
+bool DesktopShell::framesNeedPacing() const {
+  return state_->window && state_->display.vSyncOn && SDL_GL_GetSwapInterval() == 0;
+}
+
+double DesktopShell::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!state_->window || SDL_GetWindowDisplayMode(state_->window, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 Vec2 DesktopShell::windowSize() const {
   int w = 0, h = 0;
   if (state_->window) SDL_GetWindowSize(state_->window, &w, &h);

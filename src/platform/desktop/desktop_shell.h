@@ -60,6 +60,11 @@ class DesktopShell {
   // Full screen and vertical sync of the window (install it as the game's Display).
   Display& display();
   Vec2 windowSize() const;
+  // Vertical sync is asked for but the swap does not wait for the display: the caller
+  // paces its frames (FramePacer) at refreshRate() frames a second.
+  bool framesNeedPacing() const;
+  // The refresh rate of the window's display; 0 when it is not known.
+  double refreshRate() const;
   // Keeps a copy of the next presented frame, read back before it is shown.
   void keepNextFrame() { keepNext_ = true; }
   // That copy, top row first; false when none was kept.
