@@ -184,9 +184,10 @@ int runDesktop(const CommandLine& cl) {
 
   std::vector<SyntheticKey> synthetic = parseSynthetic(cl.syntheticInput);
   int frames = 0;
-  // Recordings and screenshots run at a fixed frame time, as fast as they can; play is
-  // paced when the display cannot pace it.
+  // Recordings and screenshots run at a fixed frame time; they and runs of a set number
+  // of frames go as fast as they can. Play is paced when the display cannot pace it.
   const bool fixedFrames = recorder || !cl.screenshot.empty();
+  const bool paced = !fixedFrames && cl.frames <= 0;
   FramePacer pacer(shell.refreshRate());
   bool pacingTold = false;
   auto last = std::chrono::steady_clock::now();
@@ -207,7 +208,7 @@ int runDesktop(const CommandLine& cl) {
     shell.present(engine);
     shell.setStats(dt * 1000, engineMs);
     if (enough && !shoot) break;
-    if (!fixedFrames && shell.framesNeedPacing()) {
+    if (paced && shell.framesNeedPacing()) {
       if (!pacingTold) {
         pacingTold = true;
         const auto hz = std::chrono::seconds(1) / pacer.period();
