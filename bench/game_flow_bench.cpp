@@ -149,6 +149,7 @@ RR_SWITCH(Gameplay2, Menu);
 RR_SWITCH(Menu, Game);
 RR_SWITCH(Game, Game);
 RR_SWITCH(Game, Menu);
+#undef RR_SWITCH
 
 // A frame of the course scene "Game" on level range(0), the player standing at its start.
 void BM_CourseFrame(benchmark::State& state) {

@@ -17,14 +17,14 @@ using nlohmann::json;
 }
 
 // The member `name` of `obj`, or nullptr when it is absent or null.
-const json* member(const json& obj, const char* name) {
+const json* presentMember(const json& obj, const char* name) {
   auto it = obj.find(name);
   if (it == obj.end() || it->is_null()) return nullptr;
   return &*it;
 }
 
 void readText(const json& obj, const char* name, const std::string& path, std::string& out) {
-  if (const json* v = member(obj, name)) {
+  if (const json* v = presentMember(obj, name)) {
     if (!v->is_string()) wrongType(path + "." + name, "text", *v);
     out = v->get<std::string>();
   }
@@ -32,7 +32,7 @@ void readText(const json& obj, const char* name, const std::string& path, std::s
 
 template <class Entry>
 void readEntries(const json& obj, const char* name, const std::string& path, std::vector<Entry>& out) {
-  const json* list = member(obj, name);
+  const json* list = presentMember(obj, name);
   if (!list) return;
   const std::string at = path + "." + name;
   if (!list->is_array()) wrongType(at, "an array", *list);
@@ -63,13 +63,13 @@ CrossPromotionData CrossPromotionData::parse(const std::string& jsonText) {
   if (!doc.is_object()) wrongType("$", "an object", doc);
 
   CrossPromotionData data;
-  if (const json* list = member(doc, "interstitialGamesList")) {
+  if (const json* list = presentMember(doc, "interstitialGamesList")) {
     if (!list->is_object()) wrongType("interstitialGamesList", "an object", *list);
     readEntries(*list, "interstitialDataList", "interstitialGamesList", data.interstitialGamesList.interstitialDataList);
   }
-  if (const json* list = member(doc, "bannerGamesList")) {
+  if (const json* list = presentMember(doc, "bannerGamesList")) {
     if (!list->is_object()) wrongType("bannerGamesList", "an object", *list);
-    if (const json* v = member(*list, "bannerRefreshTime")) {
+    if (const json* v = presentMember(*list, "bannerRefreshTime")) {
       if (!v->is_number_integer()) wrongType("bannerGamesList.bannerRefreshTime", "a whole number", *v);
       const auto n = v->get<long long>();
       if (n < INT32_MIN || n > INT32_MAX) wrongType("bannerGamesList.bannerRefreshTime", "a whole number in range", *v);

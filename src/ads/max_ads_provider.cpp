@@ -43,7 +43,7 @@ RR_REFLECT(MaxAdsProvider) {
 
 namespace {
 
-constexpr const char* kCallbackFailure = "[MAX LoadCallback] Exception: ";
+constexpr const char* kMaxCallbackFailure = "[MAX LoadCallback] Exception: ";
 
 // Subscribes `h(provider, args...)` to run on the main thread for each raise of `event`.
 // Handlers outlive nothing: once the provider has gone they do nothing.
@@ -56,7 +56,7 @@ void posted(AdEvent<Args...>& event, Ref<MaxAdsProvider> self, H h) {
       try {
         std::apply([&](const auto&... a) { h(*p, a...); }, values);
       } catch (const std::exception& e) {
-        Log::error(std::string(kCallbackFailure) + e.what());
+        Log::error(std::string(kMaxCallbackFailure) + e.what());
       }
     });
   });
@@ -288,7 +288,7 @@ Routine MaxAdsProvider::ChangeAppOpenStatusToShow(StatusCallback action) {
     try {
       action("");
     } catch (const std::exception& e) {
-      Log::error(std::string(kCallbackFailure) + e.what());
+      Log::error(std::string(kMaxCallbackFailure) + e.what());
     }
   }
   m->isReadyToShowAppOpen = true;

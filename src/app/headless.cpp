@@ -138,13 +138,6 @@ bool checkViaStartScene(const Scenario& s, const SceneManager& scenes, std::stri
   return true;
 }
 
-// The console stays quiet during a run: log lines belong to the trace.
-class QuietConsole {
- public:
-  QuietConsole() { Log::setConsole(false); }
-  ~QuietConsole() { Log::setConsole(true); }
-};
-
 // After the run the trace is complete; what the game still reports while it shuts down
 // (a value the store could not save) goes to the error stream, not into silence.
 class ShutdownProblems : public LogSink {

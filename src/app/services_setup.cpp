@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ServicesSetup* g_current = nullptr;
+ServicesSetup* g_currentServices = nullptr;
 
 nlohmann::json parametersAsJson(const std::vector<AnalyticsParameter>& parameters) {
   nlohmann::json out = nlohmann::json::object();
@@ -63,24 +63,24 @@ ServicesSetup::ServicesSetup(Engine& engine, const ServicesOptions& options) : e
   });
   ScenarioMemberHandler handler;
   handler.apply = [](Engine&, const nlohmann::json* value) {
-    if (!g_current) return;
+    if (!g_currentServices) return;
     // No member: an address given on the command line serves, as in a windowed run.
-    if (!value && g_current->addressGiven_) return;
+    if (!value && g_currentServices->addressGiven_) return;
     std::optional<std::string> document;
     if (value && !value->is_null()) document = value->dump();
-    g_current->remoteConfig().setSource(makeDocumentSource(std::move(document)));
+    g_currentServices->remoteConfig().setSource(makeDocumentSource(std::move(document)));
   };
   // A handler already installed (a test's own) stays in charge of the member.
   if (!ScenarioHooks::memberHandler("remoteConfig")) {
     ScenarioHooks::setMemberHandler("remoteConfig", std::move(handler));
     ownsMemberHandler_ = true;
   }
-  g_current = this;
+  g_currentServices = this;
 }
 
 ServicesSetup::~ServicesSetup() {
-  if (g_current == this) {
-    g_current = nullptr;
+  if (g_currentServices == this) {
+    g_currentServices = nullptr;
     if (ownsMemberHandler_) ScenarioHooks::clearMemberHandler("remoteConfig");
     AnalyticsService::setSentListener(nullptr);
   }

@@ -17,7 +17,7 @@ using namespace menu_support;
 namespace {
 
 constexpr size_t kAvatarSaveText = 0;
-constexpr double kOverlayHalf = 2;
+constexpr double kProfileOverlayHalf = 2;
 
 // The leading decimal number of `text`; 0 when it has none or it does not fit.
 int parseAge(const std::string& text) {
@@ -136,12 +136,12 @@ void ProfileController::SaveAvatars() {
 
 Routine ProfileController::LoadingAdProfile() {
   showOverlay(*this, kAvatarSaveText);
-  co_await waitSeconds(kOverlayHalf);
+  co_await waitSeconds(kProfileOverlayHalf);
   if (switchOn(*this, &MyRemoteConfigController::profileCongratsValue)) {
     if (AdsManager* a = ads(*this)) a->ShowInterstitial();
     AnalyticsManager::TriggerFirebaseEvent("Profile_Interstitial_Ad_Show");
   }
-  co_await waitSeconds(kOverlayHalf);
+  co_await waitSeconds(kProfileOverlayHalf);
   hideOverlay(*this);
   GlobalValues::AvatarIndex(avatarIndex);
   updateMenu();

@@ -15,14 +15,6 @@
 
 namespace rr {
 
-namespace {
-
-void setActive(const Ref<Object>& o, bool on) {
-  if (Object* obj = o.get()) obj->setActive(on);
-}
-
-}  // namespace
-
 void AIController::onFirstFrame() {
   if (GameController* registry = GameController::instance.get())
     registry->ref_AIController = this;

@@ -19,10 +19,6 @@ namespace rr {
 
 namespace {
 
-void setActive(const Ref<Object>& o, bool active) {
-  if (Object* p = o.get()) p->setActive(active);
-}
-
 SoundManager* sounds() {
   SoundManager* s = SoundManager::instance.get();
   if (!s) Log::error("GameControllerMode2: no SoundManager in this scene");

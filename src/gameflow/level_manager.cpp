@@ -17,11 +17,11 @@ void LevelManager::onCreated() {
 
 using rr::LevelManager;
 
-static void reflectLevels(rr::TypeBuilder<LevelManager::Levels>& t) {
+static void reflectManagerLevels(rr::TypeBuilder<LevelManager::Levels>& t) {
   t.field("levelName", &LevelManager::Levels::levelName);
   t.field("levelBoundries", &LevelManager::Levels::levelBoundries);
 }
-[[maybe_unused]] static const bool registeredLevels =
-    rr::registerType<LevelManager::Levels>("LevelManager.Levels", &reflectLevels, true);
+[[maybe_unused]] static const bool registeredManagerLevels =
+    rr::registerType<LevelManager::Levels>("LevelManager.Levels", &reflectManagerLevels, true);
 
 RR_REFLECT(LevelManager) { t.field("Level", &LevelManager::Level); }

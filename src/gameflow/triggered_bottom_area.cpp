@@ -11,12 +11,6 @@
 
 namespace rr {
 
-namespace {
-void setActive(const Ref<Object>& o, bool active) {
-  if (Object* p = o.get()) p->setActive(active);
-}
-}  // namespace
-
 void TriggeredBottomArea::onTriggerEnter(Collider& other) {
   Object& body = other.object();
   if (!body.compareTag("Player") || body.name() != "Devil ragdoll") return;

@@ -18,10 +18,6 @@ bool enemyStep(int n) { return n == 4 || n == 7; }
 constexpr int kAfterEnemyStep = 5;
 constexpr int kCameraStep = 1;
 
-void setActive(const Ref<Object>& o, bool active) {
-  if (Object* object = o.get()) object->setActive(active);
-}
-
 void setAllActive(const std::vector<Ref<Object>>& objects, bool active) {
   for (const Ref<Object>& o : objects) setActive(o, active);
 }

@@ -2,13 +2,10 @@
 
 #include "core/log.h"
 #include "core/object.h"
+#include "player/player_animation_rules.h"
 #include "scene/reflection.h"
 
 namespace rr {
-
-namespace {
-constexpr int kAttackLayer = 4;
-}
 
 void PlayerAnimReset::onFirstFrame() {
   playerAC = getComponent<Animator>();
@@ -18,8 +15,8 @@ void PlayerAnimReset::onFirstFrame() {
 void PlayerAnimReset::AttackReset() {
   Animator* anim = playerAC.get();
   if (!anim) return;
-  if (anim->getLayerWeight(kAttackLayer) > 0) {
-    anim->setLayerWeight(kAttackLayer, 0);
+  if (anim->getLayerWeight(player_animation::kAttackLayer) > 0) {
+    anim->setLayerWeight(player_animation::kAttackLayer, 0);
     anim->setInteger("AttackIndex", -1);
   }
 }

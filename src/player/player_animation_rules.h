@@ -8,6 +8,9 @@
 
 namespace rr::player_animation {
 
+// The layer of the player's animator that plays the attacks; AttackReset drops it.
+constexpr int kAttackLayer = 4;
+
 // The current state of `layer` is `state` and it has not completed one pass. A looping
 // state stops counting after its first pass, so the rule that wants it asks again.
 bool isPlaying(Animator* anim, int layer, std::string_view state);

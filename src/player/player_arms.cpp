@@ -15,6 +15,7 @@
 #include "player/hand_controller.h"
 #include "player/hand_grip.h"
 #include "player/ledge_climb.h"
+#include "player/player_animation_rules.h"
 #include "player/player_controller.h"
 #include "ui/button.h"
 #include "ui/image.h"
@@ -24,7 +25,6 @@ namespace rr {
 
 namespace {
 
-constexpr int kAttackLayer = 4;
 constexpr float kThrowBack = -60;  // impulse along the held object's forward
 constexpr float kThrowDown = -20;  // then along its up
 constexpr float kThrowDamage = 20;
@@ -194,8 +194,8 @@ void PlayerController::attackbuttonpressed() {
     Log::error("PlayerController " + object().path() + ": animatorPlayer is not set; the attack cannot be armed");
     return;
   }
-  if (anim->getLayerWeight(kAttackLayer) == 1) return;
-  anim->setLayerWeight(kAttackLayer, 1);
+  if (anim->getLayerWeight(player_animation::kAttackLayer) == 1) return;
+  anim->setLayerWeight(player_animation::kAttackLayer, 1);
   isAttackEnable = true;
   anim->setInteger("AttackIndex", 0);
 }
@@ -207,9 +207,9 @@ void PlayerController::attackbuttonunpressed() {
     isAttackEnable = false;
     return;
   }
-  if (!(anim->getLayerWeight(kAttackLayer) > 0)) return;
+  if (!(anim->getLayerWeight(player_animation::kAttackLayer) > 0)) return;
   isAttackEnable = false;
-  anim->setLayerWeight(kAttackLayer, 0);
+  anim->setLayerWeight(player_animation::kAttackLayer, 0);
   anim->setInteger("AttackIndex", 0);
 }
 

@@ -341,12 +341,6 @@ class ProblemCounter : public LogSink {
   int warnings = 0;
 };
 
-class QuietConsole {
- public:
-  QuietConsole() { Log::setConsole(false); }
-  ~QuietConsole() { Log::setConsole(true); }
-};
-
 // Resident memory of this process in kilobytes; 0 where the system does not say.
 long residentKilobytes() {
   std::ifstream statm("/proc/self/statm");

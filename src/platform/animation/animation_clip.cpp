@@ -176,7 +176,7 @@ std::shared_ptr<AnimationClip> AnimationClip::load(const std::string& assetPath,
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredAnimationClips = [] {
   Assets::registerLoader(typeid(AnimationClip), [](const std::string& file) -> std::shared_ptr<void> {
     const std::string name = Assets::pathOf(file);
     std::string text, error;

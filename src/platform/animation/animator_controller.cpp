@@ -388,7 +388,7 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& 
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredControllers = [] {
   Assets::registerLoader(typeid(AnimatorController), [](const std::string& file) -> std::shared_ptr<void> {
     const std::string name = Assets::pathOf(file);
     std::string text, error;

@@ -10,7 +10,7 @@
 namespace rr {
 
 namespace {
-Audio* installed = nullptr;
+Audio* installedAudio = nullptr;
 }  // namespace
 
 void NullAudioOutput::frame(Audio& audio, double realSeconds) {
@@ -27,15 +27,15 @@ Audio::~Audio() { uninstall(); }
 
 Audio& Audio::current() {
   static Audio inertAudio(true);
-  return installed ? *installed : inertAudio;
+  return installedAudio ? *installedAudio : inertAudio;
 }
 
 void Audio::install() {
-  if (!inert_) installed = this;
+  if (!inert_) installedAudio = this;
 }
 
 void Audio::uninstall() {
-  if (installed == this) installed = nullptr;
+  if (installedAudio == this) installedAudio = nullptr;
 }
 
 void Audio::setOutput(AudioOutput* output) {

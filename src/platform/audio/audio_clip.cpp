@@ -125,7 +125,7 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const st
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredAudioClips = [] {
   Assets::registerLoader(typeid(AudioClip), [](const std::string& file) -> std::shared_ptr<void> {
     std::string error;
     auto clip = AudioClip::loadFile(file, std::filesystem::path(file).filename().string(), error);

@@ -136,7 +136,7 @@ float AudioMixer::groupGain(int group) const {
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredMixers = [] {
   Assets::registerLoader(typeid(AudioMixer), [](const std::string& file) -> std::shared_ptr<void> {
     const std::string name = std::filesystem::path(file).filename().string();
     std::ifstream in(file, std::ios::binary);

@@ -14,7 +14,7 @@ struct LogState {
   bool consoleOn = true;
 };
 
-LogState& state() {
+LogState& logState() {
   static LogState s;
   return s;
 }
@@ -35,7 +35,7 @@ void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
-  LogState& s = state();
+  LogState& s = logState();
   LogLine line{level, std::string(text)};
   std::lock_guard lock(s.mutex);
   if (s.consoleOn) s.console.write(line);
@@ -45,19 +45,19 @@ void Log::write(LogLevel level, std::string_view text) {
 }
 
 void Log::addSink(LogSink* sink) {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mutex);
   if (std::find(s.sinks.begin(), s.sinks.end(), sink) == s.sinks.end()) s.sinks.push_back(sink);
 }
 
 void Log::removeSink(LogSink* sink) {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mutex);
   s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
 }
 
 void Log::setConsole(bool on) {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mutex);
   s.consoleOn = on;
 }

@@ -41,6 +41,15 @@ class Log {
   static void setConsole(bool on);
 };
 
+// Keeps the console quiet for a scope: a headless run's log lines belong to its trace.
+class QuietConsole {
+ public:
+  QuietConsole() { Log::setConsole(false); }
+  ~QuietConsole() { Log::setConsole(true); }
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+};
+
 // Writes each line to stdout (info) or stderr (warning, error).
 class ConsoleSink : public LogSink {
  public:

@@ -142,4 +142,9 @@ class Object final : public Handled {
   std::list<std::unique_ptr<Object>>::iterator self_;
 };
 
+// Turns an object on or off when it is still there; a reference to one that is gone does nothing.
+inline void setActive(const Ref<Object>& o, bool active) {
+  if (Object* object = o.get()) object->setActive(active);
+}
+
 }  // namespace rr

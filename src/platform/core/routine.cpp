@@ -8,7 +8,7 @@
 namespace rr {
 
 namespace {
-constexpr double kSlack = 1e-9;  // frame sums of 0.02 are not exact in binary
+constexpr double kWaitSlack = 1e-9;  // frame sums of 0.02 are not exact in binary
 
 const Clock& now() { return Engine::current().clock(); }
 }  // namespace
@@ -18,8 +18,8 @@ bool Wait::ready(const Clock& clock) const {
   switch (kind) {
     case Kind::None:
     case Kind::Frame: return true;
-    case Kind::GameTime: return clock.gameTime + kSlack >= until;
-    case Kind::RealTime: return clock.realTime + kSlack >= until;
+    case Kind::GameTime: return clock.gameTime + kWaitSlack >= until;
+    case Kind::RealTime: return clock.realTime + kWaitSlack >= until;
     case Kind::Operation: return !operation || operation->isDone();
     case Kind::Routine: {
       Handled* owner = Handled::lookup(routine.ownerSlot, routine.ownerGeneration);

@@ -4,7 +4,7 @@ namespace rr {
 
 namespace {
 
-Haptics* installed = nullptr;
+Haptics* installedHaptics = nullptr;
 
 class NoHaptics : public Haptics {
  public:
@@ -49,13 +49,13 @@ Haptics::~Haptics() { uninstall(this); }
 
 Haptics& Haptics::current() {
   static NoHaptics none;
-  return installed ? *installed : none;
+  return installedHaptics ? *installedHaptics : none;
 }
 
-void Haptics::install(Haptics* haptics) { installed = haptics; }
+void Haptics::install(Haptics* haptics) { installedHaptics = haptics; }
 
 void Haptics::uninstall(const Haptics* haptics) {
-  if (installed == haptics) installed = nullptr;
+  if (installedHaptics == haptics) installedHaptics = nullptr;
 }
 
 }  // namespace rr

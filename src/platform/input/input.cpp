@@ -11,7 +11,7 @@ namespace rr {
 
 namespace {
 
-Input* installed = nullptr;
+Input* installedInput = nullptr;
 
 Input& inert() {
   static Input instance;
@@ -38,12 +38,12 @@ Input::Input() {
 
 Input::~Input() { uninstall(); }
 
-Input& Input::current() { return installed ? *installed : inert(); }
+Input& Input::current() { return installedInput ? *installedInput : inert(); }
 
-void Input::install() { installed = this; }
+void Input::install() { installedInput = this; }
 
 void Input::uninstall() {
-  if (installed == this) installed = nullptr;
+  if (installedInput == this) installedInput = nullptr;
 }
 
 void Input::addSource(InputSource& source) {

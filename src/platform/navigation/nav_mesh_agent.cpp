@@ -37,8 +37,8 @@ constexpr float kTurning = 0.1f;      // metres per second below which it keeps 
 constexpr float kAtRest = 0.5f;       // metres per second a body may have and still be walked
 
 float horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-Vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vec3 toAgentVec(const float* v) { return {v[0], v[1], v[2]}; }
+bool finiteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ bool NavMeshAgent::place(NavMeshSurface& surface, Vec3 feet) {
   unplace();
   dtCrowd* crowd = surface.crowd();
   const NavMeshData* mesh = surface.data();
-  if (!crowd || !mesh || !finite(feet)) return false;
+  if (!crowd || !mesh || !finiteVec(feet)) return false;
   const float below = kAboveMesh, above = std::max(baseOffset, 0.0f) + std::max(height, 0.1f) * 0.5f;
   const float side = std::max(radius, 0.25f);
   Vec3 point;
@@ -134,7 +134,7 @@ void NavMeshAgent::applyParameters(NavMeshSurface& surface, bool force) {
 bool NavMeshAgent::request(NavMeshSurface& surface) {
   const NavMeshData* mesh = surface.data();
   dtCrowd* crowd = surface.crowd();
-  if (!mesh || !crowd || index_ < 0 || !finite(destination_)) return false;
+  if (!mesh || !crowd || index_ < 0 || !finiteVec(destination_)) return false;
   const Vec3 ext = mesh->searchExtents();
   const float c[3] = {destination_.x, destination_.y, destination_.z};
   const float e[3] = {ext.x, ext.y, ext.z};
@@ -142,7 +142,7 @@ bool NavMeshAgent::request(NavMeshSurface& surface) {
   float nearest[3];
   if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(c, e, crowd->getFilter(0), &ref, nearest)) || !ref)
     return false;
-  const Vec3 point = toVec(nearest);
+  const Vec3 point = toAgentVec(nearest);
   // Asked again for the same point (a chaser whose target stands still): nothing to plan.
   if (requested_ && point == requestedPoint_) return true;
   if (!crowd->requestMoveTarget(index_, ref, nearest)) return false;
@@ -165,16 +165,16 @@ float NavMeshAgent::remainingDistance() const {
   NavMeshSurface* s = surface_.get();
   if (!s || !s->crowd() || index_ < 0 || !hasPath()) return 0;
   const dtCrowdAgent* ag = s->crowd()->getAgent(index_);
-  if (ag->ncorners == 0) return distance(toVec(ag->npos), requestedPoint_);
-  float total = distance(toVec(ag->npos), toVec(ag->cornerVerts));
-  for (int i = 1; i < ag->ncorners; ++i) total += distance(toVec(ag->cornerVerts + (i - 1) * 3), toVec(ag->cornerVerts + i * 3));
+  if (ag->ncorners == 0) return distance(toAgentVec(ag->npos), requestedPoint_);
+  float total = distance(toAgentVec(ag->npos), toAgentVec(ag->cornerVerts));
+  for (int i = 1; i < ag->ncorners; ++i) total += distance(toAgentVec(ag->cornerVerts + (i - 1) * 3), toAgentVec(ag->cornerVerts + i * 3));
   return total;
 }
 
 Vec3 NavMeshAgent::velocity() const {
   NavMeshSurface* s = surface_.get();
   if (!s || !s->crowd() || index_ < 0) return {};
-  return toVec(s->crowd()->getAgent(index_)->vel);
+  return toAgentVec(s->crowd()->getAgent(index_)->vel);
 }
 
 bool NavMeshAgent::warp(Vec3 position) {
@@ -244,13 +244,13 @@ void NavMeshAgent::afterCrowd(NavMeshSurface& surface, float delta) {
     wrote_ = true;
     return;
   }
-  written_ = toVec(ag->npos) + Vec3{0, baseOffset, 0};
+  written_ = toAgentVec(ag->npos) + Vec3{0, baseOffset, 0};
   t.setPosition(written_);
   wrote_ = true;
   if (RigidBody* body = object().getComponent<RigidBody>(); body && !body->isKinematic && body->enabled())
     body->setVelocity(Vec3{});
 
-  const Vec3 v = toVec(ag->vel);
+  const Vec3 v = toAgentVec(ag->vel);
   if (updateRotation && horizontal(v) > kTurning) {
     const Quat want = Quat::lookRotation(Vec3{v.x, 0, v.z});
     const float angle = angleBetween(t.rotation(), want);

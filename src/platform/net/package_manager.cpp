@@ -9,13 +9,13 @@ namespace rr {
 
 namespace {
 
-struct Registry {
+struct PackageRegistry {
   std::mutex mutex;
   PackageManager* active = nullptr;
 };
 
-Registry& registry() {
-  static Registry r;
+PackageRegistry& packageRegistry() {
+  static PackageRegistry r;
   return r;
 }
 
@@ -35,13 +35,13 @@ bool PackageManager::isPlainName(std::string_view name) {
 
 PackageManager& PackageManager::active() {
   static ListPackageManager nothingInstalled;
-  std::lock_guard lock(registry().mutex);
-  return registry().active ? *registry().active : nothingInstalled;
+  std::lock_guard lock(packageRegistry().mutex);
+  return packageRegistry().active ? *packageRegistry().active : nothingInstalled;
 }
 
 void PackageManager::setActive(PackageManager* manager) {
-  std::lock_guard lock(registry().mutex);
-  registry().active = manager;
+  std::lock_guard lock(packageRegistry().mutex);
+  packageRegistry().active = manager;
 }
 
 ListPackageManager::ListPackageManager(const std::vector<std::string>& installed)

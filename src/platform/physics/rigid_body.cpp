@@ -47,7 +47,7 @@ void RigidBody::onDisabled() {
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteVec3(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Effective mass of a body for the velocity-change modes: 0 when it cannot be pushed.
 float massOf(const btRigidBody& rb) { return rb.getInvMass() > 0 ? 1 / rb.getInvMass() : 0; }
@@ -66,7 +66,7 @@ btVector3 inertiaTimes(const btRigidBody& rb, const btVector3& w) {
 Vec3 RigidBody::velocity() const { return state_ ? fromBt(state_->rb->getLinearVelocity()) : pendingVelocity_; }
 
 void RigidBody::setVelocity(Vec3 v) {
-  if (!finite(v)) return;
+  if (!finiteVec3(v)) return;
   if (state_)
     state_->rb->setLinearVelocity(toBt(v));
   else
@@ -78,7 +78,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
-  if (!finite(w)) return;
+  if (!finiteVec3(w)) return;
   if (state_)
     state_->rb->setAngularVelocity(toBt(w));
   else
@@ -92,7 +92,7 @@ Vec3 RigidBody::pointVelocity(Vec3 p) const {
 }
 
 void RigidBody::addForce(Vec3 f, ForceMode mode) {
-  if (!state_ || !finite(f)) return;
+  if (!state_ || !finiteVec3(f)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 v = toBt(f);
   switch (mode) {
@@ -104,7 +104,7 @@ void RigidBody::addForce(Vec3 f, ForceMode mode) {
 }
 
 void RigidBody::addTorque(Vec3 t, ForceMode mode) {
-  if (!state_ || !finite(t)) return;
+  if (!state_ || !finiteVec3(t)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 v = toBt(t);
   switch (mode) {
@@ -116,7 +116,7 @@ void RigidBody::addTorque(Vec3 t, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
-  if (!state_ || !finite(f) || !finite(p)) return;
+  if (!state_ || !finiteVec3(f) || !finiteVec3(p)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 rel = toBt(p) - rb.getCenterOfMassPosition();
   btVector3 v = toBt(f);
@@ -137,7 +137,7 @@ Vec3 RigidBody::worldCenterOfMass() const {
 }
 
 void RigidBody::movePosition(Vec3 p) {
-  if (!finite(p)) return;
+  if (!finiteVec3(p)) return;
   if (!state_) {
     transform().setPosition(p);
     return;

@@ -73,7 +73,7 @@ bool TriangleMesh::fromJson(const nlohmann::json& doc, TriangleMesh& out, std::s
 
 namespace {
 
-const bool registered = [] {
+const bool registeredTriangleMeshes = [] {
   Assets::registerLoader(typeid(TriangleMesh), [](const std::string& file) -> std::shared_ptr<void> {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

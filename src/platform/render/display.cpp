@@ -3,20 +3,20 @@
 namespace rr {
 
 namespace {
-Display* installed = nullptr;
+Display* installedDisplay = nullptr;
 }  // namespace
 
 Display::~Display() { uninstall(this); }
 
 Display& Display::current() {
   static KeptDisplay kept;
-  return installed ? *installed : kept;
+  return installedDisplay ? *installedDisplay : kept;
 }
 
-void Display::install(Display* display) { installed = display; }
+void Display::install(Display* display) { installedDisplay = display; }
 
 void Display::uninstall(const Display* display) {
-  if (installed == display) installed = nullptr;
+  if (installedDisplay == display) installedDisplay = nullptr;
 }
 
 }  // namespace rr

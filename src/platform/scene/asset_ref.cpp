@@ -24,7 +24,7 @@ struct AssetState {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
 };
 
-AssetState& state() {
+AssetState& assetState() {
   static AssetState s;
   return s;
 }
@@ -42,13 +42,13 @@ bool isWithin(const fs::path& inner, const fs::path& outer) {
 }  // namespace
 
 void Assets::setRoot(std::string root) {
-  AssetState& s = state();
+  AssetState& s = assetState();
   std::lock_guard lock(s.mutex);
   s.root = std::move(root);
   s.cache.clear();
 }
 
-const std::string& Assets::root() { return state().root; }
+const std::string& Assets::root() { return assetState().root; }
 
 bool Assets::resolve(const std::string& path, std::string& file, std::string& error) {
   if (path.empty()) {
@@ -95,13 +95,13 @@ bool Assets::exists(const std::string& path, std::string& error) {
 }
 
 void Assets::registerLoader(std::type_index type, Loader loader) {
-  AssetState& s = state();
+  AssetState& s = assetState();
   std::lock_guard lock(s.mutex);
   s.loaders[type] = std::move(loader);
 }
 
 std::shared_ptr<void> Assets::load(std::type_index type, const std::string& path) {
-  AssetState& s = state();
+  AssetState& s = assetState();
   std::lock_guard lock(s.mutex);
   std::string file, error;
   if (!resolve(path, file, error)) {
@@ -131,7 +131,7 @@ std::shared_ptr<void> Assets::load(std::type_index type, const std::string& path
 }
 
 void Assets::clearCache() {
-  AssetState& s = state();
+  AssetState& s = assetState();
   std::lock_guard lock(s.mutex);
   s.cache.clear();
 }

@@ -21,7 +21,7 @@ std::shared_ptr<Prefab> fromFile(const std::string& file, const std::string& nam
   return Prefab::fromText(text, name, error);
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredPrefabs = [] {
   Assets::registerLoader(typeid(Prefab), [](const std::string& file) -> std::shared_ptr<void> {
     std::string error;
     auto p = fromFile(file, Assets::pathOf(file), error);

@@ -11,7 +11,7 @@ struct State {
   AdActivity::Listener listener;
 };
 
-State& state() {
+State& activityState() {
   static State s;
   return s;
 }
@@ -19,8 +19,8 @@ State& state() {
 }  // namespace
 
 void AdActivity::setListener(Listener listener) {
-  std::lock_guard lock(state().mutex);
-  state().listener = std::move(listener);
+  std::lock_guard lock(activityState().mutex);
+  activityState().listener = std::move(listener);
 }
 
 bool AdActivity::isFullScreen(const std::string& format) {
@@ -29,8 +29,8 @@ bool AdActivity::isFullScreen(const std::string& format) {
 
 void AdActivity::report(const std::string& format, const std::string& network, const std::string& action) {
   // Held while telling, so the app can drop its listener without racing a network thread.
-  std::lock_guard lock(state().mutex);
-  if (state().listener) state().listener(format, network, action, isFullScreen(format));
+  std::lock_guard lock(activityState().mutex);
+  if (activityState().listener) activityState().listener(format, network, action, isFullScreen(format));
 }
 
 }  // namespace rr

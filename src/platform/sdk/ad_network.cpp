@@ -47,11 +47,11 @@ class UnavailableAdNetwork : public AdNetwork {
   }
 };
 
-std::mutex& registryMutex() {
+std::mutex& adNetworkMutex() {
   static std::mutex m;
   return m;
 }
-AdNetwork*& installed() {
+AdNetwork*& installedAdNetwork() {
   static AdNetwork* n = nullptr;
   return n;
 }
@@ -86,13 +86,13 @@ const char* adPositionName(AdPosition position) {
 
 AdNetwork& AdNetwork::active() {
   static UnavailableAdNetwork fallback;
-  std::lock_guard lock(registryMutex());
-  return installed() ? *installed() : fallback;
+  std::lock_guard lock(adNetworkMutex());
+  return installedAdNetwork() ? *installedAdNetwork() : fallback;
 }
 
 void AdNetwork::setActive(AdNetwork* network) {
-  std::lock_guard lock(registryMutex());
-  installed() = network;
+  std::lock_guard lock(adNetworkMutex());
+  installedAdNetwork() = network;
 }
 
 }  // namespace rr

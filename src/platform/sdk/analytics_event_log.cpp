@@ -19,9 +19,9 @@ constexpr const char* kSchema =
     "CREATE TABLE events (id INTEGER PRIMARY KEY, time REAL NOT NULL, name TEXT NOT NULL, "
     "parameters TEXT NOT NULL)";
 
-struct Statement {
+struct LogStatement {
   sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
+  ~LogStatement() { sqlite3_finalize(stmt); }
 };
 
 std::string text(sqlite3_stmt* s, int column) {
@@ -30,7 +30,7 @@ std::string text(sqlite3_stmt* s, int column) {
            : std::string();
 }
 
-std::string describe(sqlite3* db, int rc) {
+std::string describeSqlite(sqlite3* db, int rc) {
   return std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + " (code " + std::to_string(rc) + ")";
 }
 
@@ -52,7 +52,7 @@ bool movable(int rc) {
 
 // Exactly one table `events` with the columns this log writes.
 bool layoutMatches(sqlite3* db) {
-  Statement s;
+  LogStatement s;
   if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'table'", -1, &s.stmt, nullptr) !=
       SQLITE_OK)
     return false;
@@ -119,7 +119,7 @@ bool AnalyticsEventLog::open(bool readOnly) {
   lastRc_ = SQLITE_OK;
   auto failed = [&](int rc, const std::string& what) {
     lastRc_ = rc;
-    problem_ = what + ": " + describe(db_, rc);
+    problem_ = what + ": " + describeSqlite(db_, rc);
     close();
     return false;
   };
@@ -149,14 +149,14 @@ bool AnalyticsEventLog::open(bool readOnly) {
   // Statements are done with before the pragmas below: an open read would block WAL.
   bool fresh = false;
   {
-    Statement check;
+    LogStatement check;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
     if (rc != SQLITE_ROW) return failed(rc, "could not be read");
     if (text(check.stmt, 0) != "ok") return failed(SQLITE_CORRUPT, "failed its integrity check");
   }
   {
-    Statement count;
+    LogStatement count;
     rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &count.stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(count.stmt);
     if (rc != SQLITE_ROW) return failed(rc, "could not be read");
@@ -203,7 +203,7 @@ bool AnalyticsEventLog::append(const std::vector<LoggedEvent>& events) {
   sqlite3_clear_bindings(insert_);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    std::string problem = describe(db_, rc);
+    std::string problem = describeSqlite(db_, rc);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     Log::error("analytics: could not append " + std::to_string(events.size()) + " event(s) to " + path_ + ": " +
                problem);
@@ -215,7 +215,7 @@ bool AnalyticsEventLog::append(const std::vector<LoggedEvent>& events) {
 std::vector<LoggedEvent> AnalyticsEventLog::events() {
   std::vector<LoggedEvent> out;
   if (!db_) return out;
-  Statement s;
+  LogStatement s;
   if (sqlite3_prepare_v2(db_, "SELECT time, name, parameters FROM events ORDER BY id", -1, &s.stmt, nullptr) !=
       SQLITE_OK)
     return out;
@@ -227,7 +227,7 @@ std::vector<LoggedEvent> AnalyticsEventLog::events() {
 std::vector<std::pair<std::string, int64_t>> AnalyticsEventLog::countsByName() {
   std::vector<std::pair<std::string, int64_t>> out;
   if (!db_) return out;
-  Statement s;
+  LogStatement s;
   if (sqlite3_prepare_v2(db_, "SELECT name, count(*) FROM events GROUP BY name ORDER BY name", -1, &s.stmt,
                          nullptr) != SQLITE_OK)
     return out;

@@ -20,18 +20,18 @@ class UnavailableAnalytics : public AnalyticsService {
   void record(const std::string&, const std::vector<AnalyticsParameter>&) override {}
 };
 
-struct Registry {
+struct AnalyticsRegistry {
   std::mutex mutex;
   AnalyticsService* active = nullptr;
   AnalyticsService::SentListener listener;
 };
 
-Registry& registry() {
-  static Registry r;
+AnalyticsRegistry& analyticsRegistry() {
+  static AnalyticsRegistry r;
   return r;
 }
 
-UnavailableAnalytics& fallback() {
+UnavailableAnalytics& fallbackAnalytics() {
   static UnavailableAnalytics f;
   return f;
 }
@@ -67,25 +67,25 @@ void AnalyticsService::logEvent(const std::string& name, const std::vector<Analy
   record(name, parameters);
   SentListener listener;
   {
-    std::lock_guard lock(registry().mutex);
-    listener = registry().listener;
+    std::lock_guard lock(analyticsRegistry().mutex);
+    listener = analyticsRegistry().listener;
   }
   if (listener) listener(name, parameters);
 }
 
 AnalyticsService& AnalyticsService::active() {
-  std::lock_guard lock(registry().mutex);
-  return registry().active ? *registry().active : fallback();
+  std::lock_guard lock(analyticsRegistry().mutex);
+  return analyticsRegistry().active ? *analyticsRegistry().active : fallbackAnalytics();
 }
 
 void AnalyticsService::setActive(AnalyticsService* service) {
-  std::lock_guard lock(registry().mutex);
-  registry().active = service;
+  std::lock_guard lock(analyticsRegistry().mutex);
+  analyticsRegistry().active = service;
 }
 
 void AnalyticsService::setSentListener(SentListener listener) {
-  std::lock_guard lock(registry().mutex);
-  registry().listener = std::move(listener);
+  std::lock_guard lock(analyticsRegistry().mutex);
+  analyticsRegistry().listener = std::move(listener);
 }
 
 }  // namespace rr

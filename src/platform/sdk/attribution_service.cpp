@@ -12,14 +12,14 @@ class NoAttribution : public AttributionService {
   void record(const AdRevenueRecord&) override {}
 };
 
-struct Registry {
+struct AttributionRegistry {
   std::mutex mutex;
   AttributionService* active = nullptr;
   AttributionService::RevenueListener listener;
 };
 
-Registry& registry() {
-  static Registry r;
+AttributionRegistry& attributionRegistry() {
+  static AttributionRegistry r;
   return r;
 }
 
@@ -39,26 +39,26 @@ void AttributionService::trackAdRevenue(const AdRevenueRecord& r) {
   record(r);
   RevenueListener listener;
   {
-    std::lock_guard lock(registry().mutex);
-    listener = registry().listener;
+    std::lock_guard lock(attributionRegistry().mutex);
+    listener = attributionRegistry().listener;
   }
   if (listener) listener(r);
 }
 
 AttributionService& AttributionService::active() {
   static NoAttribution fallback;
-  std::lock_guard lock(registry().mutex);
-  return registry().active ? *registry().active : fallback;
+  std::lock_guard lock(attributionRegistry().mutex);
+  return attributionRegistry().active ? *attributionRegistry().active : fallback;
 }
 
 void AttributionService::setActive(AttributionService* service) {
-  std::lock_guard lock(registry().mutex);
-  registry().active = service;
+  std::lock_guard lock(attributionRegistry().mutex);
+  attributionRegistry().active = service;
 }
 
 void AttributionService::setRevenueListener(RevenueListener listener) {
-  std::lock_guard lock(registry().mutex);
-  registry().listener = std::move(listener);
+  std::lock_guard lock(attributionRegistry().mutex);
+  attributionRegistry().listener = std::move(listener);
 }
 
 }  // namespace rr

@@ -18,11 +18,11 @@ class NoConsentRequired : public ConsentSdk {
   ConsentStatus consentStatus() const override { return ConsentStatus::NotRequired; }
 };
 
-std::mutex& registryMutex() {
+std::mutex& consentMutex() {
   static std::mutex m;
   return m;
 }
-ConsentSdk*& installed() {
+ConsentSdk*& installedConsent() {
   static ConsentSdk* s = nullptr;
   return s;
 }
@@ -41,13 +41,13 @@ const char* consentStatusName(ConsentStatus status) {
 
 ConsentSdk& ConsentSdk::active() {
   static NoConsentRequired fallback;
-  std::lock_guard lock(registryMutex());
-  return installed() ? *installed() : fallback;
+  std::lock_guard lock(consentMutex());
+  return installedConsent() ? *installedConsent() : fallback;
 }
 
 void ConsentSdk::setActive(ConsentSdk* sdk) {
-  std::lock_guard lock(registryMutex());
-  installed() = sdk;
+  std::lock_guard lock(consentMutex());
+  installedConsent() = sdk;
 }
 
 }  // namespace rr

@@ -35,11 +35,11 @@ class UnavailableMediation : public MediationNetwork {
   void showAppOpenAd(const std::string&, const std::string&, const std::string&) override {}
 };
 
-std::mutex& registryMutex() {
+std::mutex& mediationMutex() {
   static std::mutex m;
   return m;
 }
-MediationNetwork*& installed() {
+MediationNetwork*& installedMediation() {
   static MediationNetwork* n = nullptr;
   return n;
 }
@@ -78,13 +78,13 @@ const char* mediationErrorCodeName(MediationErrorCode code) {
 
 MediationNetwork& MediationNetwork::active() {
   static UnavailableMediation fallback;
-  std::lock_guard lock(registryMutex());
-  return installed() ? *installed() : fallback;
+  std::lock_guard lock(mediationMutex());
+  return installedMediation() ? *installedMediation() : fallback;
 }
 
 void MediationNetwork::setActive(MediationNetwork* network) {
-  std::lock_guard lock(registryMutex());
-  installed() = network;
+  std::lock_guard lock(mediationMutex());
+  installedMediation() = network;
 }
 
 }  // namespace rr

@@ -12,10 +12,10 @@ namespace rr {
 
 namespace {
 
-constexpr const char* kNetwork = "applovin";
-constexpr double kExpirySeconds = 3600;
+constexpr const char* kMediationNetwork = "applovin";
+constexpr double kMediationExpirySeconds = 3600;
 
-MediationErrorInfo loadError(const std::string& kind) {
+MediationErrorInfo mediationLoadError(const std::string& kind) {
   if (kind == "network") return {MediationErrorCode::NoNetwork, "No network connection."};
   if (kind == "timeout") return {MediationErrorCode::NetworkTimeout, "The request timed out."};
   if (kind == "internal") return {MediationErrorCode::Unspecified, "Internal error."};
@@ -99,7 +99,7 @@ struct DesktopMediationNetwork::Core {
                         errorKind);
   }
   MediationAdInfo info(const std::string& format, const std::string& unit, double revenue) {  // mutex held
-    auto sources = profile.adSources(kNetwork);
+    auto sources = profile.adSources(kMediationNetwork);
     return {unit, sdkFormat(format), sources[sourceTurn++ % sources.size()], "desktop-" + std::to_string(nextId++),
             "", revenue};
   }
@@ -145,20 +145,20 @@ struct DesktopMediationNetwork::Core {
       const uint64_t previous = v.generation;
       v = View{};
       v.generation = generation = previous + 1;
-      v.state.network = kNetwork;
+      v.state.network = kMediationNetwork;
       v.state.format = format;
       v.state.unit = unit;
       v.state.width = format == "mrec" ? 300 : 320;
       v.state.height = format == "mrec" ? 250 : 50;
       place(v, position);
-      AdFormatBehaviour b = profile.behaviour(kNetwork, format);
+      AdFormatBehaviour b = profile.behaviour(kMediationNetwork, format);
       std::string kind;
       filled = decideLoad(b, format, kind);
       seconds = b.loadSeconds;
-      error = loadError(kind);
+      error = mediationLoadError(kind);
       if (filled) v.info = info(format, unit, b.revenue);
     }
-    if (wasVisible) AdActivity::report(format, kNetwork, "destroyed");
+    if (wasVisible) AdActivity::report(format, kMediationNetwork, "destroyed");
     post(seconds, [self, format, unit, generation, filled, error] {
       self->viewLoaded(self, format, unit, generation, filled, error);
     });
@@ -212,7 +212,7 @@ struct DesktopMediationNetwork::Core {
         adInfo = v.info;
       }
     }
-    if (changed) AdActivity::report(format, kNetwork, visible ? "shown" : "hidden");
+    if (changed) AdActivity::report(format, kMediationNetwork, visible ? "shown" : "hidden");
     if (pay)
       post(0, [self, format, unit, adInfo] {
         self->raise([&](DesktopMediationNetwork& n) { self->viewEvents(n, format).onAdRevenuePaid.raise(unit, adInfo); });
@@ -228,7 +228,7 @@ struct DesktopMediationNetwork::Core {
       wasVisible = it->second.state.visible;
       views.erase(it);
     }
-    if (wasVisible) AdActivity::report(format, kNetwork, "destroyed");
+    if (wasVisible) AdActivity::report(format, kMediationNetwork, "destroyed");
   }
 
   // ---- full-screen ----
@@ -240,14 +240,14 @@ struct DesktopMediationNetwork::Core {
     {
       std::lock_guard lock(mutex);
       Unit& u = units[{format, unit}];
-      if (u.loading || (u.ready && now() - u.loadedAt < kExpirySeconds)) return;  // the SDK keeps one per unit
+      if (u.loading || (u.ready && now() - u.loadedAt < kMediationExpirySeconds)) return;  // the SDK keeps one per unit
       u.loading = true;
       u.ready = false;
-      AdFormatBehaviour b = profile.behaviour(kNetwork, format);
+      AdFormatBehaviour b = profile.behaviour(kMediationNetwork, format);
       std::string kind;
       filled = decideLoad(b, format, kind);
       seconds = b.loadSeconds;
-      error = loadError(kind);
+      error = mediationLoadError(kind);
       if (filled) adInfo = info(format, unit, b.revenue);
     }
     post(seconds, [self, format, unit, filled, error, adInfo] {
@@ -271,7 +271,7 @@ struct DesktopMediationNetwork::Core {
   bool ready(const std::string& format, const std::string& unit) const {
     std::lock_guard lock(mutex);
     auto it = units.find({format, unit});
-    return it != units.end() && it->second.ready && now() - it->second.loadedAt < kExpirySeconds;
+    return it != units.end() && it->second.ready && now() - it->second.loadedAt < kMediationExpirySeconds;
   }
 
   void show(const std::shared_ptr<Core>& self, const std::string& format, const std::string& unit,
@@ -283,10 +283,10 @@ struct DesktopMediationNetwork::Core {
     {
       std::lock_guard lock(mutex);
       auto it = units.find({format, unit});
-      const bool isReady = it != units.end() && it->second.ready && now() - it->second.loadedAt < kExpirySeconds;
+      const bool isReady = it != units.end() && it->second.ready && now() - it->second.loadedAt < kMediationExpirySeconds;
       adInfo = isReady ? it->second.info : MediationAdInfo{unit, sdkFormat(format), "", "", placement, 0};
       adInfo.placement = placement;
-      AdFormatBehaviour b = profile.behaviour(kNetwork, format);
+      AdFormatBehaviour b = profile.behaviour(kMediationNetwork, format);
       if (!isReady) {
         error = MediationErrorInfo{MediationErrorCode::FullscreenAdNotReady, "The ad is not ready."};
       } else if (overlay) {
@@ -304,7 +304,7 @@ struct DesktopMediationNetwork::Core {
           id = nextId++;
           const double t = now();
           overlay = Show{id,
-                         {kNetwork, format, unit, adInfo.networkName, t, t + closeAfter,
+                         {kMediationNetwork, format, unit, adInfo.networkName, t, t + closeAfter,
                           rewarded ? t + rewardAt : -1, false},
                          adInfo};
         }
@@ -316,7 +316,7 @@ struct DesktopMediationNetwork::Core {
       });
       return;
     }
-    AdActivity::report(format, kNetwork, "shown");
+    AdActivity::report(format, kMediationNetwork, "shown");
     post(0, [self, format, unit, adInfo] {
       self->raise([&](DesktopMediationNetwork& n) {
         auto& events = self->fullScreenEvents(n, format);
@@ -346,7 +346,7 @@ struct DesktopMediationNetwork::Core {
       show = std::move(*overlay);
       overlay.reset();
     }
-    AdActivity::report(show.state.format, kNetwork, "closed");
+    AdActivity::report(show.state.format, kMediationNetwork, "closed");
     raise([&](DesktopMediationNetwork& n) {
       fullScreenEvents(n, show.state.format).onAdHidden.raise(show.state.unit, show.info);
     });
@@ -391,7 +391,7 @@ void DesktopMediationNetwork::initializeSdk() {
   double seconds;
   {
     std::lock_guard lock(core_->mutex);
-    seconds = core_->profile.initSeconds(kNetwork);
+    seconds = core_->profile.initSeconds(kMediationNetwork);
   }
   auto core = core_;
   core->post(seconds, [core] {

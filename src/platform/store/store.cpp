@@ -9,9 +9,9 @@ namespace rr {
 namespace {
 
 // Installed from the main thread, read from anywhere (service callbacks log and read).
-std::atomic<Store*> installed{nullptr};
+std::atomic<Store*> installedStore{nullptr};
 
-Store& fallback() {
+Store& fallbackStore() {
   // Never destroyed: a read from a static destructor at exit must still work.
   static MemoryStore* store = new MemoryStore;
   return *store;
@@ -20,10 +20,10 @@ Store& fallback() {
 }  // namespace
 
 Store& Store::active() {
-  Store* store = installed.load(std::memory_order_acquire);
-  return store ? *store : fallback();
+  Store* store = installedStore.load(std::memory_order_acquire);
+  return store ? *store : fallbackStore();
 }
 
-void Store::setActive(Store* store) { installed.store(store, std::memory_order_release); }
+void Store::setActive(Store* store) { installedStore.store(store, std::memory_order_release); }
 
 }  // namespace rr
