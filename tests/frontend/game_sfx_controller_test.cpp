@@ -14,7 +14,7 @@ namespace rr {
 namespace {
 
 // A start scene holding only the controller, as the game's first scene does.
-const char* kStartScene = R"({"objects": [
+const char* kSfxStartScene = R"({"objects": [
   {"name": "Settings", "components": [{"type": "GameSfxController", "fields": {"audioMixer": "audio/GameMixer.json"}}]}
 ]})";
 
@@ -33,7 +33,7 @@ struct ControllerTest : ::testing::Test {
   void TearDown() override { Store::setActive(nullptr); }
 
   GameSfxController& start() {
-    world.load("Splash", kStartScene);
+    world.load("Splash", kSfxStartScene);
     EXPECT_TRUE(GameSfxController::Instance);
     return *GameSfxController::Instance;
   }
@@ -190,7 +190,7 @@ TEST_F(ControllerTest, SurvivesSceneChangesAndACopyMadeMeanwhileRemovesItself) {
   EXPECT_EQ(GameSfxController::Instance.get(), first.get());
   EXPECT_EQ(first->object().scene(), &world.engine.scenes().persistentScene());
 
-  world.load("Splash", kStartScene);  // the start scene entered again
+  world.load("Splash", kSfxStartScene);  // the start scene entered again
   world.engine.frame(0.02);
   EXPECT_TRUE(first);
   EXPECT_EQ(GameSfxController::Instance.get(), first.get());
@@ -201,7 +201,7 @@ TEST_F(ControllerTest, SurvivesSceneChangesAndACopyMadeMeanwhileRemovesItself) {
   // Once the first is gone, a new one takes the registration.
   Object::destroy(&first->object());
   world.engine.frame(0.02);
-  world.load("Splash", kStartScene);
+  world.load("Splash", kSfxStartScene);
   ASSERT_TRUE(GameSfxController::Instance);
   EXPECT_NE(GameSfxController::Instance.get(), first.get());
 }

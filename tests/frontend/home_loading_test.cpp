@@ -11,7 +11,7 @@ namespace {
 
 // The menu's loader with its bar; the tutorial panel and the win panel are hidden at
 // start, the fail panel is left unset.
-const char* kMenu = R"({"objects": [
+const char* kMenuWithLoader = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "HomeLoading", "fields": {
      "loadingBarImage": {"ref": "bar"}, "tutorial": {"ref": "tutorial"}, "gameWin": {"ref": "win"}}}],
    "children": [
@@ -36,7 +36,7 @@ std::string play(const std::string& name) {
 class HomeLoadingTest : public LoadingTest {
  protected:
   HomeLoading& menuLoader() {
-    open("Menu", kMenu);
+    open("Menu", kMenuWithLoader);
     HomeLoading* loader = HomeLoading::instance.get();
     EXPECT_EQ(loader, &get<HomeLoading>("Canvas")) << "the first one created holds the registration";
     return *loader;
@@ -125,7 +125,7 @@ TEST_F(HomeLoadingTest, TheSwitchDecidesTheAdAndTheEventFollowsTheRequestEvenWit
 
 TEST_F(HomeLoadingTest, TheRegistrationPassesToTheNextScenesLoader) {
   menuLoader();
-  open("Menu2", kMenu);
+  open("Menu2", kMenuWithLoader);
   EXPECT_EQ(HomeLoading::instance.get(), &get<HomeLoading>("Canvas"));
 }
 
@@ -234,7 +234,7 @@ TEST_F(HomeLoadingWithADTest, AFlagLeftSetWithItsSwitchOffGivesOneAdAtTheNextTra
 TEST_F(LoadingTest, WithoutTheStartScenesServicesNoLoaderAsksForAnAdAndEachStillLoads) {
   target("Tutorial");
   target("Menu");
-  open("Menu", kMenu);
+  open("Menu", kMenuWithLoader);
   HomeLoading::instance->StartLoading("Tutorial", 3);
   run(3.02);
   EXPECT_EQ(sceneName(), "Tutorial");

@@ -17,7 +17,7 @@
 namespace rr {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+void expectVecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -77,7 +77,7 @@ TEST_F(CameraTest, OrbitStepEasesTowardsTheGoalBehindThePlayerAndLooksAtIt) {
       {0, 0, -2, {0, 1, -10}, 0},    // below 0 acts as 0
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " s " << c.smoothness);
+    SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " s " << c.smoothness);
     Engine engine;
     Object* p = engine.createObject("Player");
     p->transform().setPosition(player);
@@ -92,10 +92,10 @@ TEST_F(CameraTest, OrbitStepEasesTowardsTheGoalBehindThePlayerAndLooksAtIt) {
     rig->positionOffset = {0, 1.5f, 0};
     engine.frame(0.02);  // one physics step
     const Vec3 goal = player + c.goal;
-    expectNear(camObject->transform().position(), goal * c.covered);
+    expectVecNear(camObject->transform().position(), goal * c.covered);
     if (c.covered > 0) {
       const Vec3 toTarget = (player + Vec3{0, 1.5f, 0} - camObject->transform().position()).normalized();
-      expectNear(camObject->transform().forward(), toTarget);
+      expectVecNear(camObject->transform().forward(), toTarget);
     }
   }
 }
@@ -105,11 +105,11 @@ TEST_F(CameraTest, OrbitEasesOncePerPhysicsStepNotPerFrame) {
   auto* rig = makeOrbit<CameraController>(makePlayer({0, 0, 0}));
   const Vec3 goal{0, 1, -10};
   engine_.frame(0.04);  // two physics steps in one frame
-  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
+  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
   engine_.frame(0.01);  // none
-  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
+  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
   engine_.frame(0.01);  // one
-  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f * 0.75f));
+  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f * 0.75f));
   EXPECT_TRUE(rig->cam.is(cam));
 }
 
@@ -157,7 +157,7 @@ TEST_F(CameraTest, ModeTwoPointerTurnsYawFreelyAndClampsPitch) {
       {0, -20, -10, -100, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "min " << c.minAngle << " max " << c.maxAngle << " drag " << c.dragY);
+    SCOPED_TRACE(::testing::Message() << "min " << c.minAngle << " max " << c.maxAngle << " drag " << c.dragY);
     Engine engine;
     Input input;
     ScriptedInput script;
@@ -204,7 +204,7 @@ TEST_F(CameraTest, ModeTwoOrbitsWithItsClampedAngles) {
   engine_.frame(0.02);
   engine_.frame(0.02);
   const float a = 10 * kDeg2Rad;
-  expectNear(cam->transform().position(), {0, std::cos(a) + 10 * std::sin(a), std::sin(a) - 10 * std::cos(a)});
+  expectVecNear(cam->transform().position(), {0, std::cos(a) + 10 * std::sin(a), std::sin(a) - 10 * std::cos(a)});
 }
 
 // An engine of its own with scripted keys, for the back-key tests.
@@ -284,14 +284,14 @@ TEST_F(CameraTest, FollowKeepsItsStartingOffsetAndMovesAtMostSpeedPerFrame) {
   follow->target = target;
   follow->speed = 1;
   engine_.frame(0.02);
-  expectNear(follow->offset, {0, -5, 5});
-  expectNear(follower->transform().position(), {0, 5, -5});  // already on its goal
+  expectVecNear(follow->offset, {0, -5, 5});
+  expectVecNear(follower->transform().position(), {0, 5, -5});  // already on its goal
 
   target->transform().setPosition({3, 0, 4});  // goal 5 units away
   engine_.frame(0.02);
-  expectNear(follower->transform().position(), {0.6f, 5, -4.2f});
+  expectVecNear(follower->transform().position(), {0.6f, 5, -4.2f});
   engine_.frame(0.5);  // a long frame moves no further
-  expectNear(follower->transform().position(), {1.2f, 5, -3.4f});
+  expectVecNear(follower->transform().position(), {1.2f, 5, -3.4f});
 
   follow->speed = 100;  // more than the remaining way: lands exactly on the goal
   engine_.frame(0.02);

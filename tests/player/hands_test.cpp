@@ -33,7 +33,7 @@ using testing::HandsLevel;
 
 // The registry with the in-game screen's two hand buttons and their pictures, and a
 // tutorial probe.
-constexpr const char* kScreen = R"({"name": "Registry", "components": [
+constexpr const char* kHandButtonsScreen = R"({"name": "Registry", "components": [
     {"type": "GameController", "fields": {"ref_GameplayUIHandler": {"ref": "ui"},
                                           "ref_TutorialHandler": {"ref": "tutorial"}}},
     {"type": "GameplayUIHandler", "id": "ui", "fields": {
@@ -49,7 +49,7 @@ constexpr const char* kScreen = R"({"name": "Registry", "components": [
 class HandsTest : public HandsLevel {
  protected:
   void loadWithScreen() {
-    load("[0, 0, 0]", kScreen);
+    load("[0, 0, 0]", kHandButtonsScreen);
     tutorial_ = game_.engine().findFirst<ArmsTutorialProbe>();
     ASSERT_NE(tutorial_, nullptr);
   }

@@ -41,7 +41,7 @@ class PlayerAnimationTest : public testing::PlayerLevel {
   Animator* anim = nullptr;
 };
 
-struct Arm {
+struct ReachArm {
   const char* name;
   bool PlayerController::*button;
   int layer;
@@ -50,13 +50,13 @@ struct Arm {
   int otherLayer;
 };
 
-constexpr Arm kArms[] = {
+constexpr ReachArm kArms[] = {
     {"left", &PlayerController::leftbuttonpressed, 3, "ReachLeftArm", "BlendReachLeft", 2},
     {"right", &PlayerController::rightbuttonpressed, 2, "ReachRightArm", "BlendReachRight", 3},
 };
 
 TEST_F(PlayerAnimationTest, ArmOnRestartsItsReachOnlyFromAPartlyWeightedLayerAndFollowsTheLookHeight) {
-  for (const Arm& arm : kArms) {
+  for (const ReachArm& arm : kArms) {
     SCOPED_TRACE(arm.name);
     player_->*arm.button = true;
     frame();

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Recorder : ScenarioRecorder {
+struct EventRecorder : ScenarioRecorder {
   std::vector<std::string> events;
   void eventSent(const std::string& name, const nlohmann::json& params) override {
     events.push_back(name + " " + params.dump());
@@ -41,7 +41,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> run(const fs::path
   options.deterministic = true;
   options.remoteConfig = address;
   ServicesSetup services(engine, options);
-  Recorder recorder;
+  EventRecorder recorder;
   ScenarioHooks::setRecorder(&recorder);
   LogCapture log;
   auto handler = ScenarioHooks::memberHandler("remoteConfig");

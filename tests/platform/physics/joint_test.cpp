@@ -49,7 +49,7 @@ TEST_F(JointTest, StiffDrivesReachAndHoldTheTargetForTenSeconds) {
       {{15000, 2000}, 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.drive.positionSpring << "/" << c.drive.positionDamper << " on "
+    SCOPED_TRACE(::testing::Message() << c.drive.positionSpring << "/" << c.drive.positionDamper << " on "
                                     << c.limbMass << " kg");
     buildChain(c.limbMass, c.drive);
     // Swing the limb out sideways to horizontal: 90 degrees about its forward axis.

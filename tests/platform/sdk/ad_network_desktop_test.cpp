@@ -12,7 +12,7 @@
 namespace rr {
 namespace {
 
-AdSimulationProfile profile(const char* text) { return testing::profileFrom(text); }
+using testing::profile;
 
 struct DesktopAdNetworkTest : ::testing::Test {
   AdNetworkThread thread{AdNetworkThread::Mode::Stepped};

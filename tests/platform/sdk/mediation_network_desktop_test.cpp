@@ -10,7 +10,7 @@
 namespace rr {
 namespace {
 
-AdSimulationProfile profile(const char* text) { return testing::profileFrom(text); }
+using testing::profile;
 
 struct MediationTest : ::testing::Test {
   AdNetworkThread thread{AdNetworkThread::Mode::Stepped};

@@ -18,4 +18,7 @@ inline AdSimulationProfile profileFrom(const std::string& text) {
   return p ? *p : AdSimulationProfile();
 }
 
+// The same for a JSON literal, shared so the desktop SDK tests can build as one unit.
+inline AdSimulationProfile profile(const char* text) { return profileFrom(text); }
+
 }  // namespace rr::testing

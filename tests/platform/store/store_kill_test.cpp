@@ -27,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
+struct ScratchDir {
   fs::path path;
-  ~TempDir() {
+  ~ScratchDir() {
     std::error_code ec;
     fs::remove_all(path, ec);
   }
@@ -109,7 +109,7 @@ TEST(SqliteStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
   std::uniform_int_distribution<long> killAfter(0, 60);
   std::uniform_int_distribution<int> extraDelayUs(0, 3000);
 
-  const TempDir temp{fs::temp_directory_path() /
+  const ScratchDir temp{fs::temp_directory_path() /
                      ("rr-store-kill-" + std::to_string(::getpid()) + "-" + std::to_string(seed))};
   const fs::path& dir = temp.path;
   fs::create_directories(dir);
@@ -166,7 +166,7 @@ TEST(SqliteStoreKill, OutOfFileHandlesLeavesAHealthyStoreWhereItIs) {
   // and a process without free handles cannot: the trial is for builds without them.
   GTEST_SKIP() << "needs free file handles that the sanitizer runtime would take";
 #endif
-  const TempDir temp{fs::temp_directory_path() / ("rr-store-fds-" + std::to_string(::getpid()))};
+  const ScratchDir temp{fs::temp_directory_path() / ("rr-store-fds-" + std::to_string(::getpid()))};
   fs::create_directories(temp.path);
   const std::string path = (temp.path / "store.sqlite").string();
   {
@@ -194,7 +194,7 @@ TEST(SqliteStoreKill, TheGameKilledMidScenarioKeepsEveryValueItHadWritten) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<long> killAfter(1, 150);
-  const TempDir temp{fs::temp_directory_path() /
+  const ScratchDir temp{fs::temp_directory_path() /
                      ("rr-game-kill-" + std::to_string(::getpid()) + "-" + std::to_string(seed))};
   fs::create_directories(temp.path);
 

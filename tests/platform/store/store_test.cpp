@@ -19,15 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class StoreDir {
  public:
-  TempDir() {
+  StoreDir() {
     std::random_device rd;
     path_ = fs::temp_directory_path() /
             ("rr-store-" + std::to_string(::getpid()) + "-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(path_);
   }
-  ~TempDir() {
+  ~StoreDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
@@ -87,12 +87,12 @@ bool anyError(const LogCapture& log) { return errorMentions(log, ""); }
 
 struct StoreKind {
   const char* name;
-  std::function<std::unique_ptr<Store>(const TempDir&)> make;
+  std::function<std::unique_ptr<Store>(const StoreDir&)> make;
 };
 
 class StoreSemantics : public ::testing::TestWithParam<StoreKind> {
  protected:
-  TempDir dir_;
+  StoreDir dir_;
   std::unique_ptr<Store> store_ = GetParam().make(dir_);
 };
 
@@ -171,8 +171,8 @@ TEST_P(StoreSemantics, EntriesAreSortedByKeyBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreSemantics,
-    ::testing::Values(StoreKind{"Memory", [](const TempDir&) { return makeMemoryStore(); }},
-                      StoreKind{"Sqlite", [](const TempDir& d) { return openSqliteStore(d.file("store.db")); }}),
+    ::testing::Values(StoreKind{"Memory", [](const StoreDir&) { return makeMemoryStore(); }},
+                      StoreKind{"Sqlite", [](const StoreDir& d) { return openSqliteStore(d.file("store.db")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The installed store ----
@@ -195,7 +195,7 @@ TEST(ActiveStore, FallsBackToMemoryWhenNoneIsInstalled) {
 // ---- The SQLite file ----
 
 TEST(SqliteStore, KeepsEverythingAcrossReopen) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("nested/folder/store.db");  // folder made on first open
   Flat written;
   {
@@ -216,7 +216,7 @@ TEST(SqliteStore, KeepsEverythingAcrossReopen) {
 }
 
 TEST(SqliteStore, EmptyFileIsANewStore) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   writeAll(path, "");
   rr::LogCapture log;
@@ -281,7 +281,7 @@ const CorruptCase corruptCases[] = {
 class SqliteStoreCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(SqliteStoreCorrupt, IsMovedAsideAndAnEmptyStoreStarts) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   GetParam().make(path);
   const bool wasDirectory = fs::is_directory(path);
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SqliteStoreCorrupt, ::testing::ValuesIn(corruptC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStore, MovedAsideNameNeverReplacesAnEarlierOne) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   const long long now = static_cast<long long>(std::time(nullptr));
   for (long long t : {now, now + 1}) writeAll(path + ".corrupt-" + std::to_string(t), "earlier " + std::to_string(t));
@@ -332,7 +332,7 @@ TEST(SqliteStore, MovedAsideNameNeverReplacesAnEarlierOne) {
 }
 
 TEST(SqliteStore, FileDeletedWhileOpenIsLoggedAndNothingIsLost) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   auto store = openSqliteStore(path);
   store->setInt("before", 1);
@@ -406,7 +406,7 @@ bool warningMentions(const LogCapture& log, const std::string& text) {
 }
 
 TEST(SqliteStore, WriteBlockedByAnotherProcessIsSavedOnceTheLockGoesWithoutAnotherWrite) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   auto store = openSqliteStore(path);
   store->setInt("first", 1);
@@ -431,7 +431,7 @@ TEST(SqliteStore, WriteBlockedByAnotherProcessIsSavedOnceTheLockGoesWithoutAnoth
 
 // A normal exit tries once more, for a while; what still cannot be saved is named.
 TEST(SqliteStore, TheEndOfTheRunSavesWhatIsPendingOrNamesWhatIsLost) {
-  TempDir dir;
+  StoreDir dir;
   const std::string path = dir.file("store.db");
   {
     auto store = std::make_unique<SqliteStore>(path, std::chrono::milliseconds(5000));
@@ -462,7 +462,7 @@ TEST(SqliteStore, TheEndOfTheRunSavesWhatIsPendingOrNamesWhatIsLost) {
 // A store that cannot be opened for a reason that may pass (here its folder cannot be
 // made yet) runs from memory and keeps trying: the values reach the file once it can.
 TEST(SqliteStore, AStoreThatWouldNotOpenKeepsTryingAndSavesThisRunsValues) {
-  TempDir dir;
+  StoreDir dir;
   const std::string blocker = dir.file("data");
   writeAll(blocker, "a file where the folder should be");
   const std::string path = blocker + "/store.db";

@@ -54,7 +54,7 @@ class TouchCameraTest : public ::testing::Test {
   DragUpdate* drag_ = nullptr;
 };
 
-void expectNear(Vec3 a, Vec3 b) {
+void expectDirectionNear(Vec3 a, Vec3 b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
   EXPECT_NEAR(a.y, b.y, 1e-4f);
   EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -64,12 +64,12 @@ TEST_F(TouchCameraTest, DragTurnsTheViewOnlyWhileTheUpdateIsOn) {
   pitchYaw_->yawSensitivity = 3;
   pitchYaw_->pitchSensitivity = 2;
   frame();
-  expectNear(cameraForward(), {0, 0, 1});
+  expectDirectionNear(cameraForward(), {0, 0, 1});
 
   drag(15, 0);  // 45 degrees to the right
   EXPECT_FLOAT_EQ(pitchYaw_->yaw, 45);
   const float d = std::sqrt(0.5f);
-  expectNear(cameraForward(), {d, 0, d});
+  expectDirectionNear(cameraForward(), {d, 0, d});
   frame();
   EXPECT_FLOAT_EQ(pitchYaw_->yaw, 45) << "the pointer's motion counts for its own frame only";
 
