@@ -94,11 +94,13 @@ bool kinematicMoved(const BodyState& b) { return b.component->isKinematic != b.k
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
-  // Bullet's default pool holds 4096 contact manifolds (3.6 MB, every page written up
-  // front); the busiest arena, ten enemies round the player, peaks near 1500, and any past
-  // the pool come from the heap.
+  // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms
+  // (4.6 MB, every page written up front, in the menu too). The whole game played through
+  // peaks at about 630 manifolds and 940 algorithms; a stress of ten enemies round the
+  // player reaches 1500 and 1900, and what is past a pool comes from the heap.
   btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1536;
   pools.m_customCollisionAlgorithmMaxElementSize = TriggerDispatcher::largestAlgorithm();
   m.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   m.dispatcher = std::make_unique<TriggerDispatcher>(m.config.get(), [](const btCollisionObject* o) {
