@@ -34,7 +34,6 @@ ImU32 rgba(Color c, float alpha = 1) {
 }
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Canvas roots in drawing order: lower sort order first, then creation order.
 void walk(Object& o, const std::function<void(Object&)>& visit) {
   if (!o.activeInHierarchy()) return;
   visit(o);

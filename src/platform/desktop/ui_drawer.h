@@ -67,7 +67,7 @@ class UiDrawer {
 
   ImFont* font_ = nullptr;
   uint32_t fontTexture_ = 0;
-  SceneTextureCache textures_{&UiDrawer::loadTexture, [](uint32_t id) { deleteTexture(id); }};
+  SceneTextureCache textures_{&UiDrawer::loadTexture, &UiDrawer::deleteTexture};
   std::map<std::pair<uint32_t, uint32_t>, PictureTexture> pictures_;  // by the image's handle
   std::map<std::string, PictureCaps> slices_;
   bool slicesLoaded_ = false;
