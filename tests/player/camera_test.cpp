@@ -13,15 +13,12 @@
 #include "player/camera_controller_new_mode.h"
 #include "player/camera_follow.h"
 #include "render/camera.h"
+#include "../platform/core/math_test_support.h"
 
 namespace rr {
 namespace {
 
-void expectVecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing::expectNear;
 
 class CameraTest : public ::testing::Test {
  protected:
@@ -92,10 +89,10 @@ TEST_F(CameraTest, OrbitStepEasesTowardsTheGoalBehindThePlayerAndLooksAtIt) {
     rig->positionOffset = {0, 1.5f, 0};
     engine.frame(0.02);  // one physics step
     const Vec3 goal = player + c.goal;
-    expectVecNear(camObject->transform().position(), goal * c.covered);
+    expectNear(camObject->transform().position(), goal * c.covered);
     if (c.covered > 0) {
       const Vec3 toTarget = (player + Vec3{0, 1.5f, 0} - camObject->transform().position()).normalized();
-      expectVecNear(camObject->transform().forward(), toTarget);
+      expectNear(camObject->transform().forward(), toTarget);
     }
   }
 }
@@ -105,11 +102,11 @@ TEST_F(CameraTest, OrbitEasesOncePerPhysicsStepNotPerFrame) {
   auto* rig = makeOrbit<CameraController>(makePlayer({0, 0, 0}));
   const Vec3 goal{0, 1, -10};
   engine_.frame(0.04);  // two physics steps in one frame
-  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
+  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
   engine_.frame(0.01);  // none
-  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
+  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f));
   engine_.frame(0.01);  // one
-  expectVecNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f * 0.75f));
+  expectNear(cam->transform().position(), goal * (1 - 0.75f * 0.75f * 0.75f));
   EXPECT_TRUE(rig->cam.is(cam));
 }
 
@@ -204,7 +201,7 @@ TEST_F(CameraTest, ModeTwoOrbitsWithItsClampedAngles) {
   engine_.frame(0.02);
   engine_.frame(0.02);
   const float a = 10 * kDeg2Rad;
-  expectVecNear(cam->transform().position(), {0, std::cos(a) + 10 * std::sin(a), std::sin(a) - 10 * std::cos(a)});
+  expectNear(cam->transform().position(), {0, std::cos(a) + 10 * std::sin(a), std::sin(a) - 10 * std::cos(a)});
 }
 
 // An engine of its own with scripted keys, for the back-key tests.
@@ -284,14 +281,14 @@ TEST_F(CameraTest, FollowKeepsItsStartingOffsetAndMovesAtMostSpeedPerFrame) {
   follow->target = target;
   follow->speed = 1;
   engine_.frame(0.02);
-  expectVecNear(follow->offset, {0, -5, 5});
-  expectVecNear(follower->transform().position(), {0, 5, -5});  // already on its goal
+  expectNear(follow->offset, {0, -5, 5});
+  expectNear(follower->transform().position(), {0, 5, -5});  // already on its goal
 
   target->transform().setPosition({3, 0, 4});  // goal 5 units away
   engine_.frame(0.02);
-  expectVecNear(follower->transform().position(), {0.6f, 5, -4.2f});
+  expectNear(follower->transform().position(), {0.6f, 5, -4.2f});
   engine_.frame(0.5);  // a long frame moves no further
-  expectVecNear(follower->transform().position(), {1.2f, 5, -3.4f});
+  expectNear(follower->transform().position(), {1.2f, 5, -3.4f});
 
   follow->speed = 100;  // more than the remaining way: lands exactly on the goal
   engine_.frame(0.02);

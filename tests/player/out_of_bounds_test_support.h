@@ -13,14 +13,11 @@
 #include "physics/sphere_collider.h"
 #include "render/camera.h"
 #include "scene/layers.h"
+#include "../platform/core/math_test_support.h"
 
 namespace rr::testing_oob {
 
-inline void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using rr::testing::expectNear;
 
 class OutOfBoundsFixture : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "input/scripted_input.h"
 #include "touch/drag_update.h"
 #include "touch/pitch_yaw.h"
+#include "../core/math_test_support.h"
 
 namespace rr {
 namespace {
@@ -54,22 +55,18 @@ class TouchCameraTest : public ::testing::Test {
   DragUpdate* drag_ = nullptr;
 };
 
-void expectDirectionNear(Vec3 a, Vec3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using testing::expectNear;
 
 TEST_F(TouchCameraTest, DragTurnsTheViewOnlyWhileTheUpdateIsOn) {
   pitchYaw_->yawSensitivity = 3;
   pitchYaw_->pitchSensitivity = 2;
   frame();
-  expectDirectionNear(cameraForward(), {0, 0, 1});
+  expectNear(cameraForward(), {0, 0, 1});
 
   drag(15, 0);  // 45 degrees to the right
   EXPECT_FLOAT_EQ(pitchYaw_->yaw, 45);
   const float d = std::sqrt(0.5f);
-  expectDirectionNear(cameraForward(), {d, 0, d});
+  expectNear(cameraForward(), {d, 0, d});
   frame();
   EXPECT_FLOAT_EQ(pitchYaw_->yaw, 45) << "the pointer's motion counts for its own frame only";
 
