@@ -124,12 +124,26 @@ std::vector<std::pair<std::string, float>> axesOf(const ojson& v, const std::str
 // Kept a double: 1e20 s, or 1 s of 1e-300 s frames, is more frames than any integer holds.
 double framesFor(double seconds, double frame) { return std::floor(seconds / frame + 0.5); }
 
-ScenarioExpect expectOf(const ojson& v, const std::string& path) {
+// What a waiting step can wait for: the state of the world at a frame, not what was written
+// since the previous expect.
+constexpr const char* kStateMembers = "scene, timeScale, active, field, prefs, tolerance";
+
+bool windowMember(const std::string& key) {
+  return key == "log" || key == "noLog" || key == "event" || key == "noEvent" || key == "ads";
+}
+
+// `waiting`: the body of an until step, which takes the state members only, at least one.
+ScenarioExpect expectOf(const ojson& v, const std::string& path, bool waiting = false) {
   ScenarioExpect e;
+  bool waitsForSomething = false;
   for (auto it = object(v, path).begin(); it != v.end(); ++it) {
     const std::string& key = it.key();
     const ojson& m = it.value();
     std::string p = jsonPathMember(path, key);
+    if (waiting && windowMember(key))
+      fail(p, std::string("a waiting step waits for the state of the world (one of ") + kStateMembers +
+                  "); check lines, events and ads with an expect");
+    if (key != "tolerance") waitsForSomething = true;
     if (key == "scene") {
       e.scene = text(m, p);
     } else if (key == "timeScale") {
@@ -163,10 +177,12 @@ ScenarioExpect expectOf(const ojson& v, const std::string& path) {
       e.tolerance = finiteNumber(m, p);
       if (e.tolerance < 0) fail(p, "expected a number of at least 0");
     } else {
+      if (waiting) fail(p, std::string("unknown until member (one of ") + kStateMembers + ")");
       fail(p, "unknown expect member (one of scene, timeScale, active, field, prefs, log, noLog, event, noEvent, "
               "ads, tolerance)");
     }
   }
+  if (waiting && !waitsForSomething) fail(path, std::string("expected something to wait for (one of ") + kStateMembers + ")");
   return e;
 }
 
@@ -196,7 +212,7 @@ const std::vector<std::pair<const char*, ScenarioStep::Kind>>& stepKinds() {
       {"run", K::Run},       {"frames", K::Frames},       {"axis", K::Axis},   {"key", K::Key},
       {"pointer", K::Pointer}, {"click", K::Click},       {"call", K::Call},   {"set", K::Set},
       {"prefs", K::Prefs},   {"reachable", K::Reachable}, {"focus", K::Focus}, {"expect", K::Expect},
-      {"dump", K::Dump}};
+      {"until", K::Until},   {"dump", K::Dump}};
   return kinds;
 }
 
@@ -214,9 +230,14 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
   std::string kindName;
   const ojson* body = nullptr;
   const ojson* arg = nullptr;
+  const ojson* within = nullptr;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it.key() == "arg") {
       arg = &it.value();
+      continue;
+    }
+    if (it.key() == "within") {
+      within = &it.value();
       continue;
     }
     auto found = std::find_if(stepKinds().begin(), stepKinds().end(),
@@ -230,6 +251,8 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
   }
   if (!body) fail(path, "a step needs one of " + stepKindList());
   if (arg && s.kind != K::Call) fail(jsonPathMember(path, "arg"), "only a call step takes an argument");
+  if (within && s.kind != K::Until) fail(jsonPathMember(path, "within"), "only an until step takes \"within\"");
+  if (!within && s.kind == K::Until) fail(path, "an until step needs \"within\": the most seconds it waits");
 
   const std::string p = jsonPathMember(path, kindName);
   const ojson& b = *body;
@@ -285,6 +308,17 @@ ScenarioStep stepOf(const ojson& v, const std::string& path, double frame) {
     case K::Reachable:
     case K::Focus: s.flag = boolean(b, p); break;
     case K::Expect: s.expect = expectOf(b, p); break;
+    case K::Until: {
+      s.expect = expectOf(b, p, true);
+      const std::string wp = jsonPathMember(path, "within");
+      s.seconds = finiteNumber(*within, wp);
+      if (s.seconds < 0) fail(wp, "expected a number of seconds of at least 0");
+      const double frames = framesFor(s.seconds, frame);
+      if (!(frames <= static_cast<double>(kMaxStepFrames)))
+        fail(wp, "too long: at most " + std::to_string(kMaxStepFrames) + " frames per step");
+      s.frames = static_cast<int64_t>(frames);
+      break;
+    }
     case K::Dump: s.dump = dumpOf(b, p); break;
   }
   return s;

@@ -54,12 +54,12 @@ struct DumpItem {
 };
 
 struct ScenarioStep {
-  enum class Kind { Run, Frames, Axis, Key, Pointer, Click, Call, Set, Prefs, Reachable, Focus, Expect, Dump };
+  enum class Kind { Run, Frames, Axis, Key, Pointer, Click, Call, Set, Prefs, Reachable, Focus, Expect, Until, Dump };
 
   Kind kind = Kind::Run;
   std::string path;                                    // "steps[3]"
-  double seconds = 0;                                  // run
-  int64_t frames = 0;                                  // frames
+  double seconds = 0;                                  // run; until (its `within`)
+  int64_t frames = 0;                                  // frames; until (the most it waits)
   bool flag = false;                                   // reachable, focus
   Key key = Key::None;                                 // key
   std::vector<std::pair<std::string, float>> axes;     // axis, pointer
@@ -68,7 +68,7 @@ struct ScenarioStep {
   nlohmann::json arg;                                  // call; null when not given
   std::vector<std::pair<Address, nlohmann::json>> set;  // set
   std::vector<std::pair<std::string, StoreValue>> prefs;
-  ScenarioExpect expect;
+  ScenarioExpect expect;                               // expect; until (what it waits for)
   std::vector<DumpItem> dump;
 };
 

@@ -288,9 +288,73 @@ bool ScenarioRunner::perform(const ScenarioStep& step) {
     case K::Reachable: engine_.application().setInternetReachable(step.flag); return true;
     case K::Focus: engine_.application().setFocus(step.flag); return true;
     case K::Expect: check(step); return true;
+    case K::Until: return waitFor(step);
     case K::Dump: dump(step); return true;
   }
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ScenarioRunner::stateMismatches(const ScenarioExpect& e,
+                                                                                  const std::string& p) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (e.scene) {
+    std::string seen = engine_.scenes().activeSceneName();
+    if (seen != *e.scene) out.emplace_back(jsonPathMember(p, "scene"), "expected " + quote(*e.scene) + ", saw " + quote(seen));
+  }
+  if (e.timeScale) {
+    double seen = engine_.clock().timeScale;
+    if (std::fabs(seen - *e.timeScale) > e.tolerance)
+      out.emplace_back(jsonPathMember(p, "timeScale"), "expected " + show(*e.timeScale) + ", saw " + show(seen));
+  }
+  for (const auto& [address, wanted] : e.active) {
+    std::string at = jsonPathMember(jsonPathMember(p, "active"), address.text);
+    std::string error;
+    Object* o = resolver_.object(address, error);
+    if (!o)
+      out.emplace_back(at, error);
+    else if (o->activeInHierarchy() != wanted)
+      out.emplace_back(at, std::string("expected ") + (wanted ? "active" : "inactive") + ", saw " +
+                               (wanted ? "inactive" : "active"));
+  }
+  for (const auto& [address, wanted] : e.field) {
+    std::string at = jsonPathMember(jsonPathMember(p, "field"), address.text);
+    std::string error;
+    json seen;
+    const EnumInfo* enumInfo = nullptr;
+    if (!resolver_.read(address, seen, error, &enumInfo))
+      out.emplace_back(at, error);
+    else if (!scenarioValuesMatch(wanted, seen, e.tolerance, enumInfo))
+      out.emplace_back(at, "expected " + show(wanted) + ", saw " + show(seen));
+  }
+  if (!e.prefs.empty()) {
+    std::vector<StoreEntry> entries = Store::active().entries();
+    for (const auto& [key, wanted] : e.prefs) {
+      std::string at = jsonPathMember(jsonPathMember(p, "prefs"), key);
+      auto found = std::find_if(entries.begin(), entries.end(), [&](const StoreEntry& s) { return s.key == key; });
+      if (found == entries.end())
+        out.emplace_back(at, "expected " + show(storeJson(wanted)) + ", the store has no such key");
+      else if (found->value != wanted)
+        out.emplace_back(at, "expected " + show(storeJson(wanted)) + ", saw " + show(storeJson(found->value)));
+    }
+  }
+  return out;
+}
+
+bool ScenarioRunner::waitFor(const ScenarioStep& step) {
+  const std::string p = jsonPathMember(step.path, "until");
+  // Checked before each frame: what already holds costs no frame.
+  for (int64_t waited = 0;; ++waited) {
+    // An address that does not resolve yet (an object still to come) is waited for too.
+    auto mismatches = stateMismatches(step.expect, "");
+    if (mismatches.empty()) return true;
+    if (waited >= step.frames) {
+      std::string seen;
+      for (const auto& [at, what] : mismatches) seen += (seen.empty() ? "" : "; ") + at + ": " + what;
+      fail(p, "did not hold within " + show(step.seconds) + " s: " + seen);
+      return false;
+    }
+    engine_.frame(scenario_.frame);
+  }
 }
 
 void ScenarioRunner::check(const ScenarioStep& step) {
@@ -304,46 +368,7 @@ void ScenarioRunner::check(const ScenarioStep& step) {
     ads.swap(adsShown_);
   }
 
-  if (e.scene) {
-    std::string seen = engine_.scenes().activeSceneName();
-    if (seen != *e.scene) fail(jsonPathMember(p, "scene"), "expected " + quote(*e.scene) + ", saw " + quote(seen));
-  }
-  if (e.timeScale) {
-    double seen = engine_.clock().timeScale;
-    if (std::fabs(seen - *e.timeScale) > e.tolerance)
-      fail(jsonPathMember(p, "timeScale"), "expected " + show(*e.timeScale) + ", saw " + show(seen));
-  }
-  for (const auto& [address, wanted] : e.active) {
-    std::string at = jsonPathMember(jsonPathMember(p, "active"), address.text);
-    std::string error;
-    Object* o = resolver_.object(address, error);
-    if (!o)
-      fail(at, error);
-    else if (o->activeInHierarchy() != wanted)
-      fail(at, std::string("expected ") + (wanted ? "active" : "inactive") + ", saw " +
-                   (wanted ? "inactive" : "active"));
-  }
-  for (const auto& [address, wanted] : e.field) {
-    std::string at = jsonPathMember(jsonPathMember(p, "field"), address.text);
-    std::string error;
-    json seen;
-    const EnumInfo* enumInfo = nullptr;
-    if (!resolver_.read(address, seen, error, &enumInfo))
-      fail(at, error);
-    else if (!scenarioValuesMatch(wanted, seen, e.tolerance, enumInfo))
-      fail(at, "expected " + show(wanted) + ", saw " + show(seen));
-  }
-  if (!e.prefs.empty()) {
-    std::vector<StoreEntry> entries = Store::active().entries();
-    for (const auto& [key, wanted] : e.prefs) {
-      std::string at = jsonPathMember(jsonPathMember(p, "prefs"), key);
-      auto found = std::find_if(entries.begin(), entries.end(), [&](const StoreEntry& s) { return s.key == key; });
-      if (found == entries.end())
-        fail(at, "expected " + show(storeJson(wanted)) + ", the store has no such key");
-      else if (found->value != wanted)
-        fail(at, "expected " + show(storeJson(wanted)) + ", saw " + show(storeJson(found->value)));
-    }
-  }
+  for (const auto& [at, what] : stateMismatches(e, p)) fail(at, what);
   size_t missing = 0;
   if (e.log && !inOrder(*e.log, lines, missing))
     fail(jsonPathMember(p, "log"), "expected the line " + quote((*e.log)[missing]) +

@@ -8,10 +8,13 @@
 // look at what was written since the previous expect, and every expect starts a new
 // window. `ads.shown` is the exact list of full-screen formats shown in that window. An
 // item of `dump` that does not resolve is written as null and reported like a failed expect.
+// `until` compares as `expect` does, frame after frame; one that times out ends the run,
+// since the steps after it count on what it waited for.
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -66,6 +69,11 @@ class ScenarioRunner : public LogSink, public ScenarioRecorder {
   // False when the step could not be done and the run must stop.
   bool perform(const ScenarioStep& step);
   void check(const ScenarioStep& step);
+  // A waiting step: false when what it waits for did not hold in time.
+  bool waitFor(const ScenarioStep& step);
+  // What of the state members of `e` (scene, time scale, active, fields, prefs) does not
+  // hold now: one (path under `p`, which may be empty, and what was seen) per member.
+  std::vector<std::pair<std::string, std::string>> stateMismatches(const ScenarioExpect& e, const std::string& p);
   void dump(const ScenarioStep& step);
   bool click(const ScenarioStep& step);
   void fail(const std::string& path, const std::string& what);

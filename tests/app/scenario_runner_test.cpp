@@ -120,6 +120,37 @@ TEST(ScenarioRunner, StepThatCannotBeDoneEndsTheRun) {
   EXPECT_NE(locked.trace.find("\"dump\""), std::string::npos);
 }
 
+// The hero walks 1 m/s from z 3.5: the wait ends on the frame it reaches z 5, one that
+// already holds costs no frame, and one that times out says what it saw and ends the run.
+TEST(ScenarioRunner, UntilWaitsForTheWorldAndATimeoutEndsTheRun) {
+  auto r = runScenarioText(R"({"start": "Arena", "steps": [
+      {"until": {"scene": "Arena", "active": {"Hidden": false}}, "within": 0},
+      {"dump": ["ScenarioProbe.position"]},
+      {"axis": {"Vertical": 1}},
+      {"until": {"field": {"ScenarioProbe.position": [1, 2, 5]}, "tolerance": 0.005}, "within": 5},
+      {"dump": ["ScenarioProbe.position"]},
+      {"until": {"field": {"ScenarioProbe.counter": 9, "ScenarioProbe.position": [1, 2, 99]}, "active": {"Ghost": true}},
+       "within": 0.1},
+      {"dump": ["prefs"]}]})");
+  EXPECT_EQ(r.status, 1);
+  std::vector<nlohmann::ordered_json> dumps;
+  for (const auto& line : lines(r.trace))
+    if (line.contains("dump")) dumps.push_back(line);
+  ASSERT_EQ(dumps.size(), 2u) << "nothing after the timed-out wait runs\n" << r.trace;
+  EXPECT_EQ(dumps[0]["frame"], 0);
+  EXPECT_EQ(dumps[1]["frame"], 75);
+  EXPECT_NEAR(dumps[1]["dump"]["ScenarioProbe.position"][2].get<double>(), 5, 0.005);
+  EXPECT_EQ(r.errors.rfind("steps[5].until: did not hold within 0.1 s: "
+                           "active.Ghost: no object \"Ghost\"; "
+                           "field[\"ScenarioProbe.counter\"]: expected 9, saw 0; "
+                           "field[\"ScenarioProbe.position\"]: expected [1,2,99], saw [1,2,",
+                           0),
+            0u)
+      << r.errors;
+  EXPECT_NE(r.errors.find("(frame 80, "), std::string::npos) << "5 frames waited, no more\n" << r.errors;
+  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+}
+
 TEST(ScenarioRunner, StaticOperationsAndObjectArguments) {
   auto r = runScenarioText(R"({"start": "Arena", "steps": [
       {"call": "ScenarioProbe.ResetLaunches"},
