@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -81,14 +79,11 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::string& file, const st
     error = name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
     return nullptr;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
+  std::string bytes;
+  if (!Assets::readFile(file, bytes)) {
     error = name + ": cannot be read";
     return nullptr;
   }
-  const std::string bytes = buffer.str();
   const std::string ext = std::filesystem::path(file).extension().string();
   std::string why;
   if (ext == ".wav") {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "net/json_reader.h"
@@ -139,12 +137,9 @@ namespace {
 [[maybe_unused]] const bool registeredMixers = [] {
   Assets::registerLoader(typeid(AudioMixer), [](const std::string& file) -> std::shared_ptr<void> {
     const std::string name = std::filesystem::path(file).filename().string();
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) throw std::runtime_error(name + ": cannot be read");
-    std::string error;
-    auto mixer = AudioMixer::fromText(buffer.str(), name, error);
+    std::string text, error;
+    if (!Assets::readFile(file, text)) throw std::runtime_error(name + ": cannot be read");
+    auto mixer = AudioMixer::fromText(text, name, error);
     if (!mixer) throw std::runtime_error(error);
     return mixer;
   });

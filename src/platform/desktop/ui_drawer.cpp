@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "core/engine.h"
 #include "desktop/gl.h"
@@ -152,10 +150,12 @@ UiDrawer::Texture UiDrawer::loadTexture(const std::string& sprite) {
   Texture t;
   std::string file, error;
   RgbaImage image;
+  std::string bytes;
   if (Assets::resolve(sprite, file, error)) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (PngCodec::decode(bytes, image, error)) t = Texture{upload(image, 0), image.width, image.height};
+    if (!Assets::readFile(file, bytes))
+      error = "cannot be read";
+    else if (PngCodec::decode(bytes, image, error))
+      t = Texture{upload(image, 0), image.width, image.height};
   }
   if (!t.id) Log::warning("UI picture " + sprite + " could not be loaded: " + error);
   return t;

@@ -1,9 +1,7 @@
 #include "physics/triangle_mesh.h"
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -75,16 +73,14 @@ namespace {
 
 const bool registeredTriangleMeshes = [] {
   Assets::registerLoader(typeid(TriangleMesh), [](const std::string& file) -> std::shared_ptr<void> {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Assets::readFile(file, text)) {
       Log::error(file + ": cannot be read");
       return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     nlohmann::json doc;
     JsonReadProblem problem;
-    if (!readJson(text.str(), doc, problem)) {
+    if (!readJson(text, doc, problem)) {
       Log::error(file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
       return nullptr;
     }

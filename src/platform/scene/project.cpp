@@ -1,9 +1,7 @@
 #include "scene/project.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "net/json_reader.h"
 #include "scene/asset_ref.h"
@@ -144,13 +142,11 @@ bool Project::fromJson(const json& doc, Project& out, std::string& error) {
 }
 
 bool Project::load(const std::string& file, Project& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(error, "", file + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!Assets::readFile(file, text)) return fail(error, "", file + ": cannot be read");
   json doc;
   JsonReadProblem problem;
-  if (!readJson(text.str(), doc, problem))
+  if (!readJson(text, doc, problem))
     return fail(error, "", file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
   if (!fromJson(doc, out, error)) {
     error = file + ": " + error;

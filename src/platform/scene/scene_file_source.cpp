@@ -1,7 +1,5 @@
 #include "scene/scene_file_source.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/engine.h"
@@ -23,11 +21,9 @@ void SceneFileSource::build(Engine& engine, Scene& scene) {
   const std::string path = assetPath(scene.name());
   std::string file, error;
   if (!Assets::resolve(path, file, error)) throw std::runtime_error("Scene '" + scene.name() + "': " + error);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  buildText(engine, scene, text.str(), path);
+  std::string text;
+  if (!Assets::readFile(file, text)) throw std::runtime_error(path + ": cannot be read");
+  buildText(engine, scene, text, path);
 }
 
 void SceneFileSource::buildText(Engine& engine, Scene& scene, std::string_view text, const std::string& displayName) {

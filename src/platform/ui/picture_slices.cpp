@@ -1,12 +1,17 @@
 #include "ui/picture_slices.h"
 
-#include <nlohmann/json.hpp>
+#include "net/json_reader.h"
 
 namespace rr {
 
 bool parsePictureSlices(const std::string& text, std::map<std::string, PictureCaps>& out, std::string& error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  JsonReadProblem problem;
+  if (!readJson(text, doc, problem)) {
+    error = (problem.syntax ? "malformed JSON " : "") + problem.message();
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "not a JSON object of pictures";
     return false;
   }

@@ -63,7 +63,8 @@ TEST(PictureSlices, TheListIsReadWholeOrNotAtAll) {
   EXPECT_EQ(caps["ui/b.png"].right, 3);
   for (const char* bad : {R"({"ui/a.png": {"caps": [1, 2]}, "ui/c.png": {"caps": [1.5, 2]}})", R"({"ui/a.png": {}})",
                           R"({"ui/a.png": {"caps": [1, 2, 3]}})", R"({"ui/a.png": {"caps": [1, 99999999999]}})",
-                          R"({"ui/a.png": )", "[]", ""}) {
+                          R"({"ui/a.png": )", R"({"ui/a.png": {"caps": [1, 2]}, "ui/a.png": {"caps": [3, 4]}})",
+                          "[]", ""}) {
     error.clear();
     EXPECT_FALSE(parsePictureSlices(bad, caps, error)) << bad;
     EXPECT_FALSE(error.empty());
