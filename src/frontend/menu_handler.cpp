@@ -11,8 +11,6 @@
 
 namespace rr {
 
-using namespace menu_support;
-
 namespace {
 
 // What the overlay says during each routine (its `texts`).
@@ -31,9 +29,9 @@ void MenuHandler::onFirstFrame() {
   // Back from the tutorial: straight to the mode page.
   if (GlobalValues::tutorialComplte == 1) {
     GlobalValues::tutorialComplte = 0;
-    setActive(*this, ModesPanel, "ModesPanel", true);
+    menu_support::setActive(*this, ModesPanel, "ModesPanel", true);
   }
-  if (Store::active().getInt(keys::LevelNumber, 0) > 2) setActive(*this, modeLockImage, "modeLockImage", false);
+  if (Store::active().getInt(keys::LevelNumber, 0) > 2) menu_support::setActive(*this, modeLockImage, "modeLockImage", false);
   UpdateProfile();
 }
 
@@ -41,16 +39,16 @@ void MenuHandler::UpdateProfile() {
   if (Text* t = playerName.get())
     t->text = GlobalValues::PlayerProfileName();
   else
-    Log::error(who(*this) + ": playerName is not set");
+    Log::error(menu_support::who(*this) + ": playerName is not set");
   Image* icon = playerIcon.get();
   if (!icon) {
-    Log::error(who(*this) + ": playerIcon is not set");
+    Log::error(menu_support::who(*this) + ": playerIcon is not set");
     return;
   }
   const int index = GlobalValues::AvatarIndex();
   if (index < 0 || static_cast<size_t>(index) >= playerIcons.size()) {
     // A stored index past the pictures (an older build had more): keep what is shown.
-    Log::error(who(*this) + ": no picture in playerIcons for AvatarIndex " + std::to_string(index));
+    Log::error(menu_support::who(*this) + ": no picture in playerIcons for AvatarIndex " + std::to_string(index));
     return;
   }
   icon->sprite = playerIcons[static_cast<size_t>(index)];
@@ -60,70 +58,70 @@ void MenuHandler::UpdateProfile() {
 
 void MenuHandler::OnButtonClicked(const std::string& buttonName) {
   if (buttonName == "Play") {
-    playButtonSound(*this);
+    menu_support::playButtonSound(*this);
     startRoutine(DelayWithLoadingPlayBtn());
   } else if (buttonName == "Rate") {
-    buttonSound(*this);
+    menu_support::buttonSound(*this);
     open(storeAppPageAddress + engine().application().identifier(), "the store page");
   } else if (buttonName == "Privacy") {
-    buttonSound(*this);
+    menu_support::buttonSound(*this);
     open(privacyPolicyAddress, "the privacy policy");
   } else if (buttonName == "More") {
-    buttonSound(*this);
+    menu_support::buttonSound(*this);
     open(kMoreGamesAddress, "the publisher's games");
   }
 }
 
 void MenuHandler::open(const std::string& address, const char* what) {
   // The application checks the address and hands it to the system's handler, never a shell.
-  if (!engine().application().openURL(address)) Log::warning(who(*this) + ": " + what + " could not be opened");
+  if (!engine().application().openURL(address)) Log::warning(menu_support::who(*this) + ": " + what + " could not be opened");
 }
 
 Routine MenuHandler::DelayWithLoadingPlayBtn() {
-  showOverlay(*this, kPlayText);
+  menu_support::showOverlay(*this, kPlayText);
   co_await waitSeconds(kOverlayHalf);
-  if (switchOn(*this, &MyRemoteConfigController::playBtnValue)) {
-    if (AdsManager* a = ads(*this)) a->ShowInterstitial();
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::playBtnValue)) {
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowInterstitial();
     AnalyticsManager::TriggerFirebaseEvent("PlayBtn_Interstitial_Ad_Show");
   }
   co_await waitSeconds(kOverlayHalf);
-  hideOverlay(*this);
+  menu_support::hideOverlay(*this);
   AnalyticsManager::TriggerFirebaseEvent("Play_Btn_Clicked");
-  setActive(*this, ModesPanel, "ModesPanel", true);
-  setActive(*this, MainMenuPanel, "MainMenuPanel", false);
+  menu_support::setActive(*this, ModesPanel, "ModesPanel", true);
+  menu_support::setActive(*this, MainMenuPanel, "MainMenuPanel", false);
 }
 
 // ---- exit ----------------------------------------------------------------------------
 
 void MenuHandler::ExitBtnPressed() {
-  buttonSound(*this);
-  setActive(*this, exitPanel, "exitPanel", true);
-  if (switchOn(*this, &MyRemoteConfigController::exitBtnValue)) {
-    if (AdsManager* a = ads(*this)) a->ShowStaticInterstitial();
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, exitPanel, "exitPanel", true);
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::exitBtnValue)) {
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowStaticInterstitial();
     AnalyticsManager::TriggerFirebaseEvent("Static_Inter_Show_Exit_Btn");
   }
 }
 
 void MenuHandler::ExitYesBtnPressed() {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   engine().application().quit();
 }
 
 void MenuHandler::ExitNoBtnPressed() {
-  buttonSound(*this);
-  setActive(*this, exitPanel, "exitPanel", false);
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, exitPanel, "exitPanel", false);
 }
 
 // ---- profile badge -------------------------------------------------------------------
 
 void MenuHandler::ProfileAvatarBtnPressed() {
-  playButtonSound(*this);
-  setActive(*this, profileInuptsPanel, "profileInuptsPanel", true);
+  menu_support::playButtonSound(*this);
+  menu_support::setActive(*this, profileInuptsPanel, "profileInuptsPanel", true);
 }
 
 void MenuHandler::ProfileNameBtnPressed() {
-  playButtonSound(*this);
-  setActive(*this, profileInuptsPanel, "profileInuptsPanel", true);
+  menu_support::playButtonSound(*this);
+  menu_support::setActive(*this, profileInuptsPanel, "profileInuptsPanel", true);
 }
 
 // ---- mode panel ----------------------------------------------------------------------
@@ -131,24 +129,24 @@ void MenuHandler::ProfileNameBtnPressed() {
 void MenuHandler::ModeSelection(int index) {
   ButtonClick();
   GlobalValues::ModeSelection(index);
-  if (switchOn(*this, &MyRemoteConfigController::selectModeValue)) {
-    if (AdsManager* a = ads(*this)) a->ShowInterstitial();
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::selectModeValue)) {
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowInterstitial();
     AnalyticsManager::TriggerFirebaseEvent("Mode_Selection_Interstitial_Ad_Show");
   }
   // Either mode waits until the tutorial has been played through.
   if (GlobalValues::Tutorial() == 0) {
-    startSceneLoading(*this, homeLoading, "homeLoading", "Tutorial");
+    menu_support::startSceneLoading(*this, homeLoading, "homeLoading", "Tutorial");
     AnalyticsManager::TriggerFirebaseEvent("Tutorial_Start");
     return;
   }
   if (index == 1) {
     const int level = Store::active().getInt(keys::CurrentLevel, 0);
     AnalyticsManager::TriggerFirebaseEvent("M_" + std::to_string(2) + "_L_" + std::to_string(level + 1) + "_start");
-    startSceneLoading(*this, homeLoading, "homeLoading", level % 3 == 0 ? "Gameplay1" : "Gameplay2");
+    menu_support::startSceneLoading(*this, homeLoading, "homeLoading", level % 3 == 0 ? "Gameplay1" : "Gameplay2");
     AnalyticsManager::TriggerFirebaseEvent("Mode_Selected");
   } else if (index == 0) {
-    setActive(*this, modeLockImage, "modeLockImage", false);
-    setActive(*this, levelsPanel, "levelsPanel", true);
+    menu_support::setActive(*this, modeLockImage, "modeLockImage", false);
+    menu_support::setActive(*this, levelsPanel, "levelsPanel", true);
     AnalyticsManager::TriggerFirebaseEvent("Mode_Selected");
   }
 }
@@ -158,25 +156,25 @@ void MenuHandler::Mode3() {
   if (Object* button = mode3.get())
     Tween::scale(*button, Vec3{1, 1, 1} * kMode3Scale, kMode3Seconds);
   else
-    Log::error(who(*this) + ": mode3 is not set");
-  setActive(*this, ToastComingSoon, "ToastComingSoon", true);
+    Log::error(menu_support::who(*this) + ": mode3 is not set");
+  menu_support::setActive(*this, ToastComingSoon, "ToastComingSoon", true);
   invoke("ToastComingSoonOff", kComingSoonSeconds);
 }
 
 void MenuHandler::SelectModeBack() {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   startRoutine(DelayWithLoadingModeSelecBack());
 }
 
 Routine MenuHandler::DelayWithLoadingModeSelecBack() {
-  showOverlay(*this, kModeBackText);
+  menu_support::showOverlay(*this, kModeBackText);
   co_await waitSeconds(kOverlayHalf);
-  if (switchOn(*this, &MyRemoteConfigController::selectModeBackBtnValue))
-    if (AdsManager* a = ads(*this)) a->ShowStaticInterstitial(&MenuHandler::OnCompleteStaticInterModeSelecBackBtn);
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::selectModeBackBtnValue))
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowStaticInterstitial(&MenuHandler::OnCompleteStaticInterModeSelecBackBtn);
   co_await waitSeconds(kOverlayHalf);
-  hideOverlay(*this);
-  setActive(*this, ModesPanel, "ModesPanel", false);
-  setActive(*this, MainMenuPanel, "MainMenuPanel", true);
+  menu_support::hideOverlay(*this);
+  menu_support::setActive(*this, ModesPanel, "ModesPanel", false);
+  menu_support::setActive(*this, MainMenuPanel, "MainMenuPanel", true);
 }
 
 void MenuHandler::OnCompleteStaticInterModeSelecBackBtn(const std::string& /*callback*/) {
@@ -184,10 +182,10 @@ void MenuHandler::OnCompleteStaticInterModeSelecBackBtn(const std::string& /*cal
 }
 
 void MenuHandler::SelecLevelBack() {
-  buttonSound(*this);
-  setActive(*this, levelsPanel, "levelsPanel", false);
-  if (switchOn(*this, &MyRemoteConfigController::selectLevelBackBtnValue))
-    if (AdsManager* a = ads(*this)) a->ShowStaticInterstitial(&MenuHandler::OnCompleteStaticInterLevelSelecBackBtn);
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, levelsPanel, "levelsPanel", false);
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::selectLevelBackBtnValue))
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowStaticInterstitial(&MenuHandler::OnCompleteStaticInterLevelSelecBackBtn);
 }
 
 void MenuHandler::OnCompleteStaticInterLevelSelecBackBtn(const std::string& /*callback*/) {
@@ -199,7 +197,7 @@ void MenuHandler::OnCompleteStaticInterLevelSelecBackBtn(const std::string& /*ca
 void MenuHandler::UnlockMode(Object* lockOBJ) {
   ButtonClick();
   lockObjRef = lockOBJ;
-  AdsManager* a = ads(*this);
+  AdsManager* a = menu_support::ads(*this);
   if (!a) return;
   // Skipped or failed ads have no callback: the lock stays.
   Ref<MenuHandler> self(this);
@@ -213,17 +211,17 @@ void MenuHandler::UnlockMode(Object* lockOBJ) {
 
 void MenuHandler::Reward(const std::string& /*callback*/) {
   GlobalValues::LockModeTwo(1);
-  setActive(*this, lockObjRef, "lockObjRef", false);
-  setActive(*this, watchAd, "watchAd", false);
+  menu_support::setActive(*this, lockObjRef, "lockObjRef", false);
+  menu_support::setActive(*this, watchAd, "watchAd", false);
 }
 
 // ---- small ones ----------------------------------------------------------------------
 
-void MenuHandler::ButtonClick() { buttonSound(*this); }
+void MenuHandler::ButtonClick() { menu_support::buttonSound(*this); }
 
-void MenuHandler::ToastOff() { setActive(*this, toast, "toast", false); }
+void MenuHandler::ToastOff() { menu_support::setActive(*this, toast, "toast", false); }
 
-void MenuHandler::ToastComingSoonOff() { setActive(*this, ToastComingSoon, "ToastComingSoon", false); }
+void MenuHandler::ToastComingSoonOff() { menu_support::setActive(*this, ToastComingSoon, "ToastComingSoon", false); }
 
 RR_REFLECT(MenuHandler) {
   using M = MenuHandler;

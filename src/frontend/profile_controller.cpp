@@ -12,8 +12,6 @@
 
 namespace rr {
 
-using namespace menu_support;
-
 namespace {
 
 constexpr size_t kAvatarSaveText = 0;
@@ -30,13 +28,13 @@ int parseAge(const std::string& text) {
 
 void ProfileController::onCreated() {
   if (!Instance.claimIfFree(this))
-    Log::warning(who(*this) + ": a ProfileController is already registered; this one stays unregistered");
+    Log::warning(menu_support::who(*this) + ": a ProfileController is already registered; this one stays unregistered");
 }
 
 void ProfileController::onFirstFrame() {
   if (GlobalValues::ProfileFirstTimeOpen() == 0) {
     GlobalValues::ProfileFirstTimeOpen(1);
-    setActive(*this, profilePanel, "profilePanel", true);
+    menu_support::setActive(*this, profilePanel, "profilePanel", true);
   }
   Ref<ProfileController> self(this);
   if (InputField* field = name.get())
@@ -44,13 +42,13 @@ void ProfileController::onFirstFrame() {
       if (ProfileController* p = self.get()) p->ValidateInputName(text);
     });
   else
-    Log::error(who(*this) + ": name is not set");
+    Log::error(menu_support::who(*this) + ": name is not set");
   if (InputField* field = age.get())
     field->onValueChanged.addListener([self](const std::string& text) {
       if (ProfileController* p = self.get()) p->ValidateInputAge(text);
     });
   else
-    Log::error(who(*this) + ": age is not set");
+    Log::error(menu_support::who(*this) + ": age is not set");
 }
 
 void ProfileController::ValidateInputName(const std::string& input) {
@@ -86,7 +84,7 @@ void ProfileController::ValidateInputAge(const std::string& input) {
 std::string ProfileController::GetInputName() const {
   const InputField* field = name.get();
   if (!field) {
-    Log::error(who(*this) + ": name is not set");
+    Log::error(menu_support::who(*this) + ": name is not set");
     return kDefaultName;
   }
   return field->text().empty() ? kDefaultName : field->text();
@@ -95,33 +93,33 @@ std::string ProfileController::GetInputName() const {
 int ProfileController::GetInputAge() const {
   const InputField* field = age.get();
   if (!field) {
-    Log::error(who(*this) + ": age is not set");
+    Log::error(menu_support::who(*this) + ": age is not set");
     return 0;
   }
   return field->text().empty() ? 0 : parseAge(field->text());
 }
 
 void ProfileController::SaveInputs() {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   GlobalValues::PlayerProfileName(GetInputName());
   GlobalValues::PlayerProfileAge(GetInputAge());
   if (GlobalValues::PlayerProfileName().empty()) GlobalValues::PlayerProfileName(kDefaultName);
   if (GlobalValues::PlayerProfileAge() == 0) GlobalValues::PlayerProfileAge(kDefaultAge);
   updateMenu();
-  setActive(*this, profilePanel, "profilePanel", false);
-  setActive(*this, avatarPanel, "avatarPanel", true);
+  menu_support::setActive(*this, profilePanel, "profilePanel", false);
+  menu_support::setActive(*this, avatarPanel, "avatarPanel", true);
   AnalyticsManager::TriggerFirebaseEvent("Profile_Name_Update!");
 }
 
 void ProfileController::AvatarSelection(int index) {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   if (index < 0 || static_cast<size_t>(index) >= selectedObj.size()) {
-    Log::error(who(*this) + ": no avatar " + std::to_string(index) + " in selectedObj");
+    Log::error(menu_support::who(*this) + ": no avatar " + std::to_string(index) + " in selectedObj");
     return;
   }
   avatarIndex = index;
   ByDefaultSelectedAllOff();
-  setActive(*this, selectedObj[static_cast<size_t>(index)], "a selectedObj marker", true);
+  menu_support::setActive(*this, selectedObj[static_cast<size_t>(index)], "a selectedObj marker", true);
 }
 
 void ProfileController::ByDefaultSelectedAllOff() {
@@ -130,47 +128,47 @@ void ProfileController::ByDefaultSelectedAllOff() {
 }
 
 void ProfileController::SaveAvatars() {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   startRoutine(LoadingAdProfile());
 }
 
 Routine ProfileController::LoadingAdProfile() {
-  showOverlay(*this, kAvatarSaveText);
+  menu_support::showOverlay(*this, kAvatarSaveText);
   co_await waitSeconds(kProfileOverlayHalf);
-  if (switchOn(*this, &MyRemoteConfigController::profileCongratsValue)) {
-    if (AdsManager* a = ads(*this)) a->ShowInterstitial();
+  if (menu_support::switchOn(*this, &MyRemoteConfigController::profileCongratsValue)) {
+    if (AdsManager* a = menu_support::ads(*this)) a->ShowInterstitial();
     AnalyticsManager::TriggerFirebaseEvent("Profile_Interstitial_Ad_Show");
   }
   co_await waitSeconds(kProfileOverlayHalf);
-  hideOverlay(*this);
+  menu_support::hideOverlay(*this);
   GlobalValues::AvatarIndex(avatarIndex);
   updateMenu();
-  setActive(*this, avatarPanel, "avatarPanel", false);
-  setActive(*this, congratsPanel, "congratsPanel", true);
+  menu_support::setActive(*this, avatarPanel, "avatarPanel", false);
+  menu_support::setActive(*this, congratsPanel, "congratsPanel", true);
   AnalyticsManager::TriggerFirebaseEvent("Profile_Avatar_Update!");
 }
 
 void ProfileController::CongratulationsOkBtn() {
-  buttonSound(*this);
-  setActive(*this, congratsPanel, "congratsPanel", false);
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, congratsPanel, "congratsPanel", false);
   AnalyticsManager::TriggerFirebaseEvent("Profile_Updated!");
 }
 
 void ProfileController::ProfileInputsBackBtn() {
-  buttonSound(*this);
-  setActive(*this, profilePanel, "profilePanel", false);
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, profilePanel, "profilePanel", false);
 }
 
 void ProfileController::ProfileAvatarBackBtn() {
-  buttonSound(*this);
-  setActive(*this, avatarPanel, "avatarPanel", false);
+  menu_support::buttonSound(*this);
+  menu_support::setActive(*this, avatarPanel, "avatarPanel", false);
 }
 
 void ProfileController::updateMenu() {
   if (MenuHandler* menu = menuHandler.get())
     menu->UpdateProfile();
   else
-    Log::error(who(*this) + ": menuHandler is not set");
+    Log::error(menu_support::who(*this) + ": menuHandler is not set");
 }
 
 RR_REFLECT(ProfileController) {

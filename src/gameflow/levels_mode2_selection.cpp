@@ -8,8 +8,6 @@
 
 namespace rr {
 
-using namespace menu_support;
-
 void LevelsMode2Selection::onCreated() {
   // The first level is always open.
   Store::active().setInt(GlobalValues::levelKey(keys::LevelUnlock, 0), 1);
@@ -28,11 +26,11 @@ void LevelsMode2Selection::onEnabled() {
 Object* LevelsMode2Selection::mark(int level, size_t child) const {
   Object* button = Levels[static_cast<size_t>(level)].get();
   if (!button) {
-    Log::error(who(*this) + ": Levels entry " + std::to_string(level) + " is not set");
+    Log::error(menu_support::who(*this) + ": Levels entry " + std::to_string(level) + " is not set");
     return nullptr;
   }
   if (button->children().size() <= child) {
-    Log::error(who(*this) + ": level button " + button->path() + " has no child " + std::to_string(child));
+    Log::error(menu_support::who(*this) + ": level button " + button->path() + " has no child " + std::to_string(child));
     return nullptr;
   }
   return button->children()[child];
@@ -40,29 +38,29 @@ Object* LevelsMode2Selection::mark(int level, size_t child) const {
 
 void LevelsMode2Selection::LevelSelection(int index) {
   if (index < 0 || static_cast<size_t>(index) >= Levels.size()) {
-    Log::error(who(*this) + ": no level button " + std::to_string(index) + " in Levels");
+    Log::error(menu_support::who(*this) + ": no level button " + std::to_string(index) + " in Levels");
     return;
   }
   indexGlobal = index;
   if (index == previousIndex) return;
   if (Store::active().getInt(GlobalValues::levelKey(keys::LevelUnlock, index), 0) == 1) {
-    buttonSound(*this);
+    menu_support::buttonSound(*this);
     if (Object* on = mark(index, kHighlight)) on->setActive(true);
     // The one picked before, which may have been a locked one: an open level picked
     // before that keeps its highlight.
     if (Object* off = mark(previousIndex, kHighlight)) off->setActive(false);
-    setActive(*this, nextButton, "nextButton", true);
+    menu_support::setActive(*this, nextButton, "nextButton", true);
   } else {
-    setActive(*this, nextButton, "nextButton", false);
+    menu_support::setActive(*this, nextButton, "nextButton", false);
   }
   previousIndex = index;
 }
 
 void LevelsMode2Selection::LevelsScreenNext() {
-  buttonSound(*this);
+  menu_support::buttonSound(*this);
   AnalyticsManager::TriggerFirebaseEvent("Level_" + std::to_string(indexGlobal + 1) + "_Selected");
   Store::active().setInt(keys::LevelNumber, indexGlobal);
-  startSceneLoading(*this, homeLoading, "homeLoading", "Game");
+  menu_support::startSceneLoading(*this, homeLoading, "homeLoading", "Game");
 }
 
 void LevelsMode2Selection::OnCompleteInterstitialLevelSelection(const std::string& /*callback*/) {

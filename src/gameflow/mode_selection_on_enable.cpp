@@ -7,21 +7,19 @@
 
 namespace rr {
 
-using namespace menu_support;
-
 void ModeSelectionOnEnable::liftLockIfEarned() {
   if (GlobalValues::LockModeTwo() == 1 || Store::active().getInt(keys::LevelNumber, 0) > 2)
-    setActive(*this, modeLockImage, "modeLockImage", false);
+    menu_support::setActive(*this, modeLockImage, "modeLockImage", false);
 }
 
 void ModeSelectionOnEnable::onEnabled() {
   liftLockIfEarned();
   MenuHandler* menu = menuHandler.get();
   if (!menu) {
-    Log::error(who(*this) + ": menuHandler is not set");
+    Log::error(menu_support::who(*this) + ": menuHandler is not set");
     return;
   }
-  setActive(*menu, menu->MainMenuPanel, "MainMenuPanel", false);
+  menu_support::setActive(*menu, menu->MainMenuPanel, "MainMenuPanel", false);
 }
 
 void ModeSelectionOnEnable::onFirstFrame() { liftLockIfEarned(); }

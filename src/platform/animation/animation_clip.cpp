@@ -10,8 +10,6 @@
 
 namespace rr {
 
-using namespace animation_data;
-
 namespace {
 
 // Keys are sorted by time. Before the first or after the last key a clip holds that key,
@@ -37,14 +35,14 @@ auto sampleKeys(const std::vector<Key>& keys, float t, float length, bool loop, 
 // Reads the keys of one track member; times strictly increasing within 0..length.
 template <class Key, class ReadValue>
 std::vector<Key> readKeys(const json& j, ReadContext& ctx, float length, ReadValue readValue) {
-  expectArray(j, ctx);
+  animation_data::expectArray(j, ctx);
   std::vector<Key> keys;
   for (size_t i = 0; i < j.size(); ++i) {
     ctx.pushIndex(i);
     Key k{};
-    k.time = required<float>(j[i], "time", ctx);
+    k.time = animation_data::required<float>(j[i], "time", ctx);
     ctx.push("time");
-    if (k.time < 0 || k.time > length) ctx.fail("a key time must lie within 0.." + numberText(length));
+    if (k.time < 0 || k.time > length) ctx.fail("a key time must lie within 0.." + animation_data::numberText(length));
     if (!keys.empty() && !(k.time > keys.back().time)) ctx.fail("key times must increase");
     ctx.pop();
     k.value = readValue(j[i]);
@@ -68,25 +66,25 @@ Vec3 AnimationClip::samplePosition(const Track& track, float seconds) const {
 
 void AnimationClip::read(const void* document, ReadContext& ctx) {
   const json& d = *static_cast<const json*>(document);
-  expectObject(d, ctx, {"length", "loop", "bones", "events"}, "a clip object");
-  length_ = required<float>(d, "length", ctx);
+  animation_data::expectObject(d, ctx, {"length", "loop", "bones", "events"}, "a clip object");
+  length_ = animation_data::required<float>(d, "length", ctx);
   if (!(length_ >= kMinLength)) {
     ctx.push("length");
-    ctx.fail("a clip must last at least " + numberText(kMinLength) + " s");
+    ctx.fail("a clip must last at least " + animation_data::numberText(kMinLength) + " s");
   }
-  loop_ = optional<bool>(d, "loop", false, ctx);
+  loop_ = animation_data::optional<bool>(d, "loop", false, ctx);
 
   if (d.contains("bones")) {
     ctx.push("bones");
     const json& bones = d["bones"];
-    expectArray(bones, ctx);
+    animation_data::expectArray(bones, ctx);
     std::set<std::string> seen;
     for (size_t i = 0; i < bones.size(); ++i) {
       ctx.pushIndex(i);
       const json& b = bones[i];
-      expectObject(b, ctx, {"bone", "rotations", "positions"}, "a bone track object");
+      animation_data::expectObject(b, ctx, {"bone", "rotations", "positions"}, "a bone track object");
       Track track;
-      track.bone = required<std::string>(b, "bone", ctx);
+      track.bone = animation_data::required<std::string>(b, "bone", ctx);
       if (track.bone.empty()) {
         ctx.push("bone");
         ctx.fail("a bone name cannot be empty");
@@ -98,18 +96,18 @@ void AnimationClip::read(const void* document, ReadContext& ctx) {
       if (b.contains("rotations")) {
         ctx.push("rotations");
         track.rotations = readKeys<RotationKey>(b["rotations"], ctx, length_, [&](const json& k) {
-          expectObject(k, ctx, {"time", "euler", "rotation"}, "a key {\"time\", \"euler\" or \"rotation\"}");
+          animation_data::expectObject(k, ctx, {"time", "euler", "rotation"}, "a key {\"time\", \"euler\" or \"rotation\"}");
           if (k.contains("euler") == k.contains("rotation")) ctx.fail("a key has either \"euler\" or \"rotation\"");
-          if (k.contains("euler")) return Quat::euler(required<Vec3>(k, "euler", ctx));
-          return required<Quat>(k, "rotation", ctx);
+          if (k.contains("euler")) return Quat::euler(animation_data::required<Vec3>(k, "euler", ctx));
+          return animation_data::required<Quat>(k, "rotation", ctx);
         });
         ctx.pop();
       }
       if (b.contains("positions")) {
         ctx.push("positions");
         track.positions = readKeys<PositionKey>(b["positions"], ctx, length_, [&](const json& k) {
-          expectObject(k, ctx, {"time", "position"}, "a key {\"time\", \"position\"}");
-          return required<Vec3>(k, "position", ctx);
+          animation_data::expectObject(k, ctx, {"time", "position"}, "a key {\"time\", \"position\"}");
+          return animation_data::required<Vec3>(k, "position", ctx);
         });
         ctx.pop();
       }
@@ -123,27 +121,27 @@ void AnimationClip::read(const void* document, ReadContext& ctx) {
   if (d.contains("events")) {
     ctx.push("events");
     const json& events = d["events"];
-    expectArray(events, ctx);
+    animation_data::expectArray(events, ctx);
     for (size_t i = 0; i < events.size(); ++i) {
       ctx.pushIndex(i);
       const json& e = events[i];
-      expectObject(e, ctx, {"time", "operation", "int", "float", "string"}, "an event object");
+      animation_data::expectObject(e, ctx, {"time", "operation", "int", "float", "string"}, "an event object");
       Event ev{};
-      ev.time = required<float>(e, "time", ctx);
+      ev.time = animation_data::required<float>(e, "time", ctx);
       if (ev.time < 0 || ev.time > length_) {
         ctx.push("time");
-        ctx.fail("an event time must lie within 0.." + numberText(length_));
+        ctx.fail("an event time must lie within 0.." + animation_data::numberText(length_));
       }
-      ev.operation = required<std::string>(e, "operation", ctx);
+      ev.operation = animation_data::required<std::string>(e, "operation", ctx);
       if (ev.operation.empty()) {
         ctx.push("operation");
         ctx.fail("an operation name cannot be empty");
       }
       const int args = int(e.contains("int")) + int(e.contains("float")) + int(e.contains("string"));
       if (args > 1) ctx.fail("an event has at most one of \"int\", \"float\" and \"string\"");
-      if (e.contains("int")) ev.arg = required<int>(e, "int", ctx);
-      if (e.contains("float")) ev.arg = required<float>(e, "float", ctx);
-      if (e.contains("string")) ev.arg = required<std::string>(e, "string", ctx);
+      if (e.contains("int")) ev.arg = animation_data::required<int>(e, "int", ctx);
+      if (e.contains("float")) ev.arg = animation_data::required<float>(e, "float", ctx);
+      if (e.contains("string")) ev.arg = animation_data::required<std::string>(e, "string", ctx);
       events_.push_back(std::move(ev));
       ctx.pop();
     }
@@ -170,7 +168,7 @@ std::shared_ptr<AnimationClip> AnimationClip::fromText(std::string_view text, co
 
 std::shared_ptr<AnimationClip> AnimationClip::load(const std::string& assetPath, std::string& error) {
   std::string text;
-  if (!readAsset(assetPath, text, error)) return nullptr;
+  if (!animation_data::readAsset(assetPath, text, error)) return nullptr;
   return fromText(text, assetPath, error);
 }
 

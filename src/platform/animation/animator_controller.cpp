@@ -12,8 +12,6 @@
 
 namespace rr {
 
-using namespace animation_data;
-
 int AnimatorController::findParameter(std::string_view name) const {
   for (size_t i = 0; i < parameters_.size(); ++i)
     if (parameters_[i].name == name) return static_cast<int>(i);
@@ -41,7 +39,7 @@ struct AnimatorController::Reader {
   }
 
   ClipUse clip(const json& owner) {
-    const std::string path = required<std::string>(owner, "clip", ctx);
+    const std::string path = animation_data::required<std::string>(owner, "clip", ctx);
     ClipUse use;
     auto it = clips.find(path);
     if (it == clips.end()) {
@@ -58,7 +56,7 @@ struct AnimatorController::Reader {
   }
 
   int parameter(const json& owner, const char* member, std::initializer_list<ParameterType> types) {
-    const std::string name = required<std::string>(owner, member, ctx);
+    const std::string name = animation_data::required<std::string>(owner, member, ctx);
     ctx.push(member);
     const int p = c.findParameter(name);
     if (p < 0) ctx.fail("no parameter " + quotedText(name));
@@ -73,29 +71,29 @@ struct AnimatorController::Reader {
     if (!d.contains("parameters")) return;
     ctx.push("parameters");
     const json& ps = d["parameters"];
-    expectArray(ps, ctx);
+    animation_data::expectArray(ps, ctx);
     std::set<std::string> seen;
     for (size_t i = 0; i < ps.size(); ++i) {
       ctx.pushIndex(i);
       const json& p = ps[i];
-      expectObject(p, ctx, {"name", "type", "default"}, "a parameter object");
+      animation_data::expectObject(p, ctx, {"name", "type", "default"}, "a parameter object");
       Parameter param;
-      param.name = required<std::string>(p, "name", ctx);
+      param.name = animation_data::required<std::string>(p, "name", ctx);
       if (param.name.empty() || !seen.insert(param.name).second) {
         ctx.push("name");
         ctx.fail(param.name.empty() ? "a parameter name cannot be empty"
                                     : "parameter " + quotedText(param.name) + " is named twice");
       }
-      const std::string type = required<std::string>(p, "type", ctx);
+      const std::string type = animation_data::required<std::string>(p, "type", ctx);
       if (type == "float") {
         param.type = ParameterType::Float;
-        param.defaultFloat = optional<float>(p, "default", 0.0f, ctx);
+        param.defaultFloat = animation_data::optional<float>(p, "default", 0.0f, ctx);
       } else if (type == "int") {
         param.type = ParameterType::Int;
-        param.defaultInt = optional<int>(p, "default", 0, ctx);
+        param.defaultInt = animation_data::optional<int>(p, "default", 0, ctx);
       } else if (type == "bool") {
         param.type = ParameterType::Bool;
-        param.defaultBool = optional<bool>(p, "default", false, ctx);
+        param.defaultBool = animation_data::optional<bool>(p, "default", false, ctx);
       } else if (type == "trigger") {
         param.type = ParameterType::Trigger;
         if (p.contains("default")) {
@@ -114,30 +112,30 @@ struct AnimatorController::Reader {
 
   void readBlend(const json& b, Motion& m, bool twoD) {
     if (twoD) {
-      expectObject(b, ctx, {"x", "y", "motions"}, "a 2D blend {\"x\", \"y\", \"motions\"}");
+      animation_data::expectObject(b, ctx, {"x", "y", "motions"}, "a 2D blend {\"x\", \"y\", \"motions\"}");
       m.kind = MotionKind::Blend2D;
       m.parameterX = parameter(b, "x", {ParameterType::Float});
       m.parameterY = parameter(b, "y", {ParameterType::Float});
     } else {
-      expectObject(b, ctx, {"parameter", "motions"}, "a 1D blend {\"parameter\", \"motions\"}");
+      animation_data::expectObject(b, ctx, {"parameter", "motions"}, "a 1D blend {\"parameter\", \"motions\"}");
       m.kind = MotionKind::Blend1D;
       m.parameterX = parameter(b, "parameter", {ParameterType::Float});
     }
     if (!b.contains("motions")) ctx.fail("missing \"motions\"");
     ctx.push("motions");
     const json& ms = b["motions"];
-    expectArray(ms, ctx);
+    animation_data::expectArray(ms, ctx);
     if (ms.empty()) ctx.fail("a blend needs at least one motion");
     for (size_t i = 0; i < ms.size(); ++i) {
       ctx.pushIndex(i);
       const json& e = ms[i];
       if (twoD)
-        expectObject(e, ctx, {"clip", "position"}, "a motion {\"clip\", \"position\"}");
+        animation_data::expectObject(e, ctx, {"clip", "position"}, "a motion {\"clip\", \"position\"}");
       else
-        expectObject(e, ctx, {"clip", "threshold"}, "a motion {\"clip\", \"threshold\"}");
+        animation_data::expectObject(e, ctx, {"clip", "threshold"}, "a motion {\"clip\", \"threshold\"}");
       ClipUse use = clip(e);
       if (twoD) {
-        use.position = required<Vec2>(e, "position", ctx);
+        use.position = animation_data::required<Vec2>(e, "position", ctx);
         for (const Vec2& other : m.positions)
           if (other == use.position) {
             ctx.push("position");
@@ -145,7 +143,7 @@ struct AnimatorController::Reader {
           }
         m.positions.push_back(use.position);
       } else {
-        use.threshold = required<float>(e, "threshold", ctx);
+        use.threshold = animation_data::required<float>(e, "threshold", ctx);
         if (!m.thresholds.empty() && !(use.threshold > m.thresholds.back())) {
           ctx.push("threshold");
           ctx.fail("thresholds must increase");
@@ -162,9 +160,9 @@ struct AnimatorController::Reader {
   }
 
   Transition readTransition(const json& t, const Layer& layer) {
-    expectObject(t, ctx, {"to", "conditions", "exitTime", "duration", "offset"}, "a transition object");
+    animation_data::expectObject(t, ctx, {"to", "conditions", "exitTime", "duration", "offset"}, "a transition object");
     Transition tr;
-    const std::string to = required<std::string>(t, "to", ctx);
+    const std::string to = animation_data::required<std::string>(t, "to", ctx);
     for (size_t i = 0; i < layer.states.size(); ++i)
       if (layer.states[i].name == to) tr.target = static_cast<int>(i);
     if (tr.target < 0) {
@@ -173,14 +171,14 @@ struct AnimatorController::Reader {
     }
     if (t.contains("exitTime")) {
       tr.hasExitTime = true;
-      tr.exitTime = required<float>(t, "exitTime", ctx);
+      tr.exitTime = animation_data::required<float>(t, "exitTime", ctx);
       if (tr.exitTime < 0) {
         ctx.push("exitTime");
         ctx.fail("an exit time cannot be negative");
       }
     }
-    tr.duration = optional<float>(t, "duration", 0.0f, ctx);
-    tr.offset = optional<float>(t, "offset", 0.0f, ctx);
+    tr.duration = animation_data::optional<float>(t, "duration", 0.0f, ctx);
+    tr.offset = animation_data::optional<float>(t, "offset", 0.0f, ctx);
     if (tr.duration < 0 || tr.offset < 0 || tr.offset > 1) {
       ctx.push(tr.duration < 0 ? "duration" : "offset");
       ctx.fail(tr.duration < 0 ? "a duration cannot be negative" : "an offset lies within 0..1");
@@ -188,7 +186,7 @@ struct AnimatorController::Reader {
     if (t.contains("conditions")) {
       ctx.push("conditions");
       const json& cs = t["conditions"];
-      expectArray(cs, ctx);
+      animation_data::expectArray(cs, ctx);
       for (size_t i = 0; i < cs.size(); ++i) {
         ctx.pushIndex(i);
         tr.conditions.push_back(readCondition(cs[i]));
@@ -202,7 +200,7 @@ struct AnimatorController::Reader {
   }
 
   Condition readCondition(const json& j) {
-    expectObject(j, ctx, {"parameter", "is", "equals", "notEquals", "greater", "less"}, "a condition object");
+    animation_data::expectObject(j, ctx, {"parameter", "is", "equals", "notEquals", "greater", "less"}, "a condition object");
     Condition cond;
     cond.parameter = parameter(j, "parameter",
                                {ParameterType::Float, ParameterType::Int, ParameterType::Bool, ParameterType::Trigger});
@@ -217,15 +215,15 @@ struct AnimatorController::Reader {
     if (ops != 1) ctx.fail("a condition has exactly one of \"is\", \"equals\", \"notEquals\", \"greater\", \"less\"");
     if (type == ParameterType::Bool) {
       if (!j.contains("is")) ctx.fail("a bool condition tests {\"is\": true|false}");
-      cond.mode = required<bool>(j, "is", ctx) ? ConditionMode::If : ConditionMode::IfNot;
+      cond.mode = animation_data::required<bool>(j, "is", ctx) ? ConditionMode::If : ConditionMode::IfNot;
       return cond;
     }
     if (j.contains("is")) ctx.fail("\"is\" tests bool parameters");
     if (type == ParameterType::Float && (j.contains("equals") || j.contains("notEquals")))
       ctx.fail("float parameters are tested with \"greater\" or \"less\"");
     auto number = [&](const char* member) {
-      if (type == ParameterType::Int) return static_cast<float>(required<int>(j, member, ctx));
-      return required<float>(j, member, ctx);
+      if (type == ParameterType::Int) return static_cast<float>(animation_data::required<int>(j, member, ctx));
+      return animation_data::required<float>(j, member, ctx);
     };
     if (j.contains("equals")) cond.mode = ConditionMode::Equals, cond.threshold = number("equals");
     if (j.contains("notEquals")) cond.mode = ConditionMode::NotEquals, cond.threshold = number("notEquals");
@@ -238,23 +236,23 @@ struct AnimatorController::Reader {
     if (!d.contains("layers")) ctx.fail("missing \"layers\"");
     ctx.push("layers");
     const json& ls = d["layers"];
-    expectArray(ls, ctx);
+    animation_data::expectArray(ls, ctx);
     if (ls.empty()) ctx.fail("a controller needs at least one layer");
     std::vector<std::vector<std::string>> masks(ls.size());
     for (size_t li = 0; li < ls.size(); ++li) {
       ctx.pushIndex(li);
       const json& l = ls[li];
-      expectObject(l, ctx, {"name", "weight", "mask", "defaultState", "states", "anyStateTransitions"},
+      animation_data::expectObject(l, ctx, {"name", "weight", "mask", "defaultState", "states", "anyStateTransitions"},
                    "a layer object");
       Layer layer;
-      layer.name = required<std::string>(l, "name", ctx);
-      layer.weight = optional<float>(l, "weight", 1.0f, ctx);
+      layer.name = animation_data::required<std::string>(l, "name", ctx);
+      layer.weight = animation_data::optional<float>(l, "weight", 1.0f, ctx);
       if (layer.weight < 0 || layer.weight > 1) {
         ctx.push("weight");
         ctx.fail("a layer weight lies within 0..1");
       }
       if (l.contains("mask")) {
-        masks[li] = required<std::vector<std::string>>(l, "mask", ctx);
+        masks[li] = animation_data::required<std::vector<std::string>>(l, "mask", ctx);
         if (masks[li].empty()) {
           ctx.push("mask");
           ctx.fail("an empty mask would let the layer move nothing; leave \"mask\" out for every bone");
@@ -263,16 +261,16 @@ struct AnimatorController::Reader {
       if (!l.contains("states")) ctx.fail("missing \"states\"");
       ctx.push("states");
       const json& ss = l["states"];
-      expectArray(ss, ctx);
+      animation_data::expectArray(ss, ctx);
       if (ss.empty()) ctx.fail("a layer needs at least one state");
       // Names first: transitions may lead to states further down.
       for (size_t si = 0; si < ss.size(); ++si) {
         ctx.pushIndex(si);
-        expectObject(ss[si], ctx,
+        animation_data::expectObject(ss[si], ctx,
                      {"name", "clip", "blend1d", "blend2d", "speed", "speedParameter", "transitions"},
                      "a state object");
         State s;
-        s.name = required<std::string>(ss[si], "name", ctx);
+        s.name = animation_data::required<std::string>(ss[si], "name", ctx);
         for (const State& other : layer.states)
           if (other.name == s.name) {
             ctx.push("name");
@@ -301,7 +299,7 @@ struct AnimatorController::Reader {
           readBlend(sj[twoD ? "blend2d" : "blend1d"], s.motion, twoD);
           ctx.pop();
         }
-        s.speed = optional<float>(sj, "speed", 1.0f, ctx);
+        s.speed = animation_data::optional<float>(sj, "speed", 1.0f, ctx);
         if (sj.contains("speedParameter")) s.speedParameter = parameter(sj, "speedParameter", {ParameterType::Float});
         ctx.pop();
       }
@@ -311,7 +309,7 @@ struct AnimatorController::Reader {
         ctx.pushIndex(si);
         ctx.push("transitions");
         const json& ts = ss[si]["transitions"];
-        expectArray(ts, ctx);
+        animation_data::expectArray(ts, ctx);
         for (size_t ti = 0; ti < ts.size(); ++ti) {
           ctx.pushIndex(ti);
           Transition tr = readTransition(ts[ti], layer);
@@ -323,7 +321,7 @@ struct AnimatorController::Reader {
       }
       ctx.pop();  // states
       if (l.contains("defaultState")) {
-        const std::string name = required<std::string>(l, "defaultState", ctx);
+        const std::string name = animation_data::required<std::string>(l, "defaultState", ctx);
         layer.defaultState = -1;
         for (size_t i = 0; i < layer.states.size(); ++i)
           if (layer.states[i].name == name) layer.defaultState = static_cast<int>(i);
@@ -335,7 +333,7 @@ struct AnimatorController::Reader {
       if (l.contains("anyStateTransitions")) {
         ctx.push("anyStateTransitions");
         const json& ts = l["anyStateTransitions"];
-        expectArray(ts, ctx);
+        animation_data::expectArray(ts, ctx);
         for (size_t ti = 0; ti < ts.size(); ++ti) {
           ctx.pushIndex(ti);
           layer.anyState.push_back(readTransition(ts[ti], layer));
@@ -358,7 +356,7 @@ struct AnimatorController::Reader {
   }
 
   void read(const json& d) {
-    expectObject(d, ctx, {"parameters", "layers"}, "a controller object");
+    animation_data::expectObject(d, ctx, {"parameters", "layers"}, "a controller object");
     readParameters(d);
     readLayers(d);
   }
@@ -382,7 +380,7 @@ std::shared_ptr<AnimatorController> AnimatorController::fromText(std::string_vie
 
 std::shared_ptr<AnimatorController> AnimatorController::load(const std::string& assetPath, std::string& error) {
   std::string text;
-  if (!readAsset(assetPath, text, error)) return nullptr;
+  if (!animation_data::readAsset(assetPath, text, error)) return nullptr;
   return fromText(text, assetPath, error);
 }
 
