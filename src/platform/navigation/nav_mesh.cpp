@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "navigation/nav_mesh_surface.h"
@@ -33,12 +34,17 @@ struct Scratch {
   rcPolyMesh* polys = nullptr;
   rcPolyMeshDetail* detail = nullptr;
   ~Scratch() {
-    rcFreeHeightField(solid);
-    rcFreeCompactHeightfield(compact);
-    rcFreeContourSet(contours);
-    rcFreePolyMesh(polys);
-    rcFreePolyMeshDetail(detail);
+    release(solid);
+    release(compact);
+    release(contours);
+    release(polys);
+    release(detail);
   }
+  static void release(rcHeightfield*& p) { rcFreeHeightField(std::exchange(p, nullptr)); }
+  static void release(rcCompactHeightfield*& p) { rcFreeCompactHeightfield(std::exchange(p, nullptr)); }
+  static void release(rcContourSet*& p) { rcFreeContourSet(std::exchange(p, nullptr)); }
+  static void release(rcPolyMesh*& p) { rcFreePolyMesh(std::exchange(p, nullptr)); }
+  static void release(rcPolyMeshDetail*& p) { rcFreePolyMeshDetail(std::exchange(p, nullptr)); }
 };
 
 bool positive(float v) { return std::isfinite(v) && v > 0; }
@@ -328,20 +334,30 @@ std::unique_ptr<NavMeshData> NavMeshData::build(const NavMeshGeometry& geometry,
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *s.solid);
 
-  s.compact = rcAllocCompactHeightfield();
-  s.contours = rcAllocContourSet();
-  s.polys = rcAllocPolyMesh();
-  s.detail = rcAllocPolyMeshDetail();
-  if (!s.compact || !s.contours || !s.polys || !s.detail ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid, *s.compact) ||
-      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact) || !rcBuildDistanceField(&ctx, *s.compact) ||
-      !rcBuildRegions(&ctx, *s.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
-      !rcBuildContours(&ctx, *s.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.contours) ||
-      !rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.polys) ||
-      !rcBuildPolyMeshDetail(&ctx, *s.polys, *s.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *s.detail)) {
+  // Each stage is freed once the next is built: a long course level's heightfield is
+  // megabytes, and holding every stage at once made the bake the peak of the scene's load.
+  const auto failed = [&error] {
     error = "Recast could not build the mesh";
     return nullptr;
-  }
+  };
+  s.compact = rcAllocCompactHeightfield();
+  if (!s.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid, *s.compact))
+    return failed();
+  s.release(s.solid);
+  s.contours = rcAllocContourSet();
+  if (!s.contours || !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact) ||
+      !rcBuildDistanceField(&ctx, *s.compact) ||
+      !rcBuildRegions(&ctx, *s.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
+      !rcBuildContours(&ctx, *s.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.contours))
+    return failed();
+  s.polys = rcAllocPolyMesh();
+  if (!s.polys || !rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.polys)) return failed();
+  s.release(s.contours);
+  s.detail = rcAllocPolyMeshDetail();
+  if (!s.detail ||
+      !rcBuildPolyMeshDetail(&ctx, *s.polys, *s.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *s.detail))
+    return failed();
+  s.release(s.compact);
   if (s.polys->npolys == 0) {
     error = "nothing in the level is walkable for an agent of this size";
     return nullptr;
