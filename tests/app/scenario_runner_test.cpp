@@ -120,7 +120,7 @@ TEST(ScenarioRunner, StepThatCannotBeDoneEndsTheRun) {
   EXPECT_NE(locked.trace.find("\"dump\""), std::string::npos);
 }
 
-// The hero walks 1 m/s from z 3.5: the wait ends on the frame it reaches z 5, one that
+// The hero walks 2 m/s from z 3: the wait ends on the frame it reaches z 5, one that
 // already holds costs no frame, and one that times out says what it saw and ends the run.
 TEST(ScenarioRunner, UntilWaitsForTheWorldAndATimeoutEndsTheRun) {
   auto r = runScenarioText(R"({"start": "Arena", "steps": [
@@ -138,16 +138,16 @@ TEST(ScenarioRunner, UntilWaitsForTheWorldAndATimeoutEndsTheRun) {
     if (line.contains("dump")) dumps.push_back(line);
   ASSERT_EQ(dumps.size(), 2u) << "nothing after the timed-out wait runs\n" << r.trace;
   EXPECT_EQ(dumps[0]["frame"], 0);
-  EXPECT_EQ(dumps[1]["frame"], 75);
+  EXPECT_EQ(dumps[1]["frame"], 50);
   EXPECT_NEAR(dumps[1]["dump"]["ScenarioProbe.position"][2].get<double>(), 5, 0.005);
   EXPECT_EQ(r.errors.rfind("steps[5].until: did not hold within 0.1 s: "
-                           "active.Ghost: no object \"Ghost\"; "
+                           "active.Ghost: no object \"Ghost\" in the scene, and no type of that name; "
                            "field[\"ScenarioProbe.counter\"]: expected 9, saw 0; "
-                           "field[\"ScenarioProbe.position\"]: expected [1,2,99], saw [1,2,",
+                           "field[\"ScenarioProbe.position\"]: expected [1,2,99], saw [1.0,2.0,",
                            0),
             0u)
       << r.errors;
-  EXPECT_NE(r.errors.find("(frame 80, "), std::string::npos) << "5 frames waited, no more\n" << r.errors;
+  EXPECT_NE(r.errors.find("(frame 55, "), std::string::npos) << "5 frames waited, no more\n" << r.errors;
   EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
 }
 
