@@ -174,8 +174,19 @@ ScenarioExpect expectOf(const ojson& v, const std::string& path, bool waiting = 
         e.adsShown = textList(a.value(), ap);
       }
     } else if (key == "tolerance") {
-      e.tolerance = finiteNumber(m, p);
-      if (e.tolerance < 0) fail(p, "expected a number of at least 0");
+      if (m.is_array()) {
+        if (m.empty()) fail(p, "expected a number, or one number per axis");
+        for (size_t i = 0; i < m.size(); ++i) {
+          std::string ip = jsonPathIndex(p, i);
+          double t = finiteNumber(m[i], ip);
+          if (t < 0) fail(ip, "expected a number of at least 0");
+          e.axisTolerance.push_back(t);
+        }
+      } else {
+        expectType(m, m.is_number(), p, "a number or an array of numbers");
+        e.tolerance = finiteNumber(m, p);
+        if (e.tolerance < 0) fail(p, "expected a number of at least 0");
+      }
     } else {
       if (waiting) fail(p, std::string("unknown until member (one of ") + kStateMembers + ")");
       fail(p, "unknown expect member (one of scene, timeScale, active, field, prefs, log, noLog, event, noEvent, "
@@ -183,6 +194,14 @@ ScenarioExpect expectOf(const ojson& v, const std::string& path, bool waiting = 
     }
   }
   if (waiting && !waitsForSomething) fail(path, std::string("expected something to wait for (one of ") + kStateMembers + ")");
+  if (!e.axisTolerance.empty()) {
+    // Known here, before anything runs: an axis tolerance on a value without those axes is a slip.
+    std::string axes = "an array of " + std::to_string(e.axisTolerance.size()) + " values, one per tolerance";
+    if (e.timeScale) fail(jsonPathMember(path, "timeScale"), "a tolerance per axis needs " + axes);
+    for (const auto& [a, wanted] : e.field)
+      if (!wanted.is_array() || wanted.size() != e.axisTolerance.size())
+        fail(jsonPathMember(jsonPathMember(path, "field"), a.text), "a tolerance per axis needs " + axes);
+  }
   return e;
 }
 

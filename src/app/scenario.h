@@ -44,6 +44,9 @@ struct ScenarioExpect {
   std::vector<std::string> noEvent;
   std::optional<std::vector<std::string>> adsShown;
   double tolerance = kDefaultTolerance;
+  // A tolerance per axis ("tolerance": [0.2, 100, 0.5]): the i-th for the i-th element of
+  // every field, each of which is then an array that long. Empty: `tolerance` for all.
+  std::vector<double> axisTolerance;
 };
 
 struct DumpItem {

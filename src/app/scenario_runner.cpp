@@ -78,6 +78,18 @@ bool scenarioValuesMatch(const json& expected, const json& actual, double tolera
   return expected == actual;
 }
 
+namespace {
+
+// Element i of `actual` against element i of `expected`, within the i-th tolerance.
+bool axesMatch(const json& expected, const json& actual, const std::vector<double>& tolerances, const EnumInfo* enumInfo) {
+  if (!actual.is_array() || actual.size() != tolerances.size() || expected.size() != tolerances.size()) return false;
+  for (size_t i = 0; i < tolerances.size(); ++i)
+    if (!scenarioValuesMatch(expected[i], actual[i], tolerances[i], enumInfo)) return false;
+  return true;
+}
+
+}  // namespace
+
 ScenarioRunner::ScenarioRunner(const Scenario& scenario, Engine& engine, ScriptedInput& input, std::ostream& trace,
                                std::ostream& errors)
     : scenario_(scenario),
@@ -323,8 +335,11 @@ std::vector<std::pair<std::string, std::string>> ScenarioRunner::stateMismatches
     const EnumInfo* enumInfo = nullptr;
     if (!resolver_.read(address, seen, error, &enumInfo))
       out.emplace_back(at, error);
-    else if (!scenarioValuesMatch(wanted, seen, e.tolerance, enumInfo))
-      out.emplace_back(at, "expected " + show(wanted) + ", saw " + show(seen));
+    else if (!(e.axisTolerance.empty() ? scenarioValuesMatch(wanted, seen, e.tolerance, enumInfo)
+                                        : axesMatch(wanted, seen, e.axisTolerance, enumInfo)))
+      out.emplace_back(at, "expected " + show(wanted) +
+                               (e.axisTolerance.empty() ? "" : " within " + show(json(e.axisTolerance))) + ", saw " +
+                               show(seen));
   }
   if (!e.prefs.empty()) {
     std::vector<StoreEntry> entries = Store::active().entries();

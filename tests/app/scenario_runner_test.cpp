@@ -151,6 +151,28 @@ TEST(ScenarioRunner, UntilWaitsForTheWorldAndATimeoutEndsTheRun) {
   EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
 }
 
+// A tolerance per axis: the wait gates on z alone (x and y given loosely), and an expect
+// holds each axis to its own number.
+TEST(ScenarioRunner, ToleranceGivenPerAxis) {
+  auto r = runScenarioText(R"({"start": "Arena", "steps": [
+      {"axis": {"Vertical": 1}},
+      {"until": {"field": {"ScenarioProbe.position": [0, 0, 5]}, "tolerance": [100, 100, 0.005]}, "within": 5},
+      {"dump": ["ScenarioProbe.position"]},
+      {"expect": {"field": {"ScenarioProbe.position": [1.05, 2, 5]}, "tolerance": [0.1, 0.01, 0.1]}},
+      {"expect": {"field": {"ScenarioProbe.position": [1.05, 2, 5]}, "tolerance": [0.01, 0.01, 100]}}]})");
+  EXPECT_EQ(r.status, 1);
+  std::vector<nlohmann::ordered_json> dumps;
+  for (const auto& line : lines(r.trace))
+    if (line.contains("dump")) dumps.push_back(line);
+  ASSERT_EQ(dumps.size(), 1u) << r.trace;
+  EXPECT_EQ(dumps[0]["frame"], 50) << "x and y were never waited for";
+  EXPECT_EQ(r.errors.rfind("steps[4].expect.field[\"ScenarioProbe.position\"]: expected [1.05,2,5] within [0.01,0.01,100.0], saw [1.0,2.0,",
+                           0),
+            0u)
+      << r.errors;
+  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "the first expect held\n" << r.errors;
+}
+
 TEST(ScenarioRunner, StaticOperationsAndObjectArguments) {
   auto r = runScenarioText(R"({"start": "Arena", "steps": [
       {"call": "ScenarioProbe.ResetLaunches"},
