@@ -284,14 +284,20 @@ def navigation(name):
                            cellSize=0.1, cellHeight=0.02, ignoreLayers=["TransparentFX", "Default"])])
 
 
-def enemy(name, x, z, top=0.0, facing=180):
-    """An enemy of the arena's kind; the course aims it at the player when the level starts."""
-    return obj(name, prefab="prefabs/Enemy.json", oid=name, position=(x, top + ENEMY_HIPS, z), rotation=(0, facing, 0))
+def enemy(name, x, z, top=0.0, facing=180, wander=None):
+    """An enemy of the arena's kind; the course aims it at the player when the level starts.
+    `wander`: (radius, seconds between moves) of its wandering, or the prefab's."""
+    overrides = None
+    if wander:
+        overrides = {"root/Wanderingenemy": {"wanderRadius": wander[0], "wanderTimer": wander[1]}}
+    return obj(name, prefab="prefabs/Enemy.json", oid=name, position=(x, top + ENEMY_HIPS, z), rotation=(0, facing, 0),
+               overrides=overrides)
 
 
-def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8A6"):
+def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8A6", wander=None):
     """A walled yard where enemies wait. A heavy ram sweeps across it now and then: an enemy
-    it hits is beaten (so lead them into its way); the player it only shoves."""
+    it hits is beaten (so lead them into its way); the player it only shoves. `wander` as
+    for enemy(): a long wait keeps an enemy from straying into the ram's lane by itself."""
     objects = [
         pad(prefix + "Yard", 0, z, width, depth, color, top=top),
         box(prefix + "YardWallL", (-width / 2 - 0.2, top + 0.4, z), (0.4, 0.8, depth), "#9B2226"),
@@ -302,7 +308,7 @@ def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8
     names = []
     for i, (x, dz) in enumerate(enemies):
         name = prefix + "Enemy%d" % (i + 1)
-        objects.append(enemy(name, x, z + dz, top=top))
+        objects.append(enemy(name, x, z + dz, top=top, wander=wander))
         # The course's player is no mode-1 player that sight would report: stepping into the
         # yard is what wakes its enemies.
         objects.append(volume(name + "Waker", (0, top + 1.5, z), (width, 3, depth),

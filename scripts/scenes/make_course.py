@@ -143,11 +143,13 @@ def level4():
 
 
 def level5():
-    """Everything at once: the ferry, the three blocks, two brawlers and the ram, the crane
-    and the ridge of peaks."""
+    """Everything at once: the ferry, the three blocks, two brawlers to lead into the ram's
+    way (both wait outside its lane), the crane and the ridge of peaks."""
     path, accent = PALETTE[5]
     colors = ("#E63946", "#2A9D8F", "#F4A261")
-    yard, enemies = cp.brawl_yard("", 58, [(-2.5, 2), (2.5, 4)])
+    # Two wanderers would sooner or later stray into the ram's lane and be beaten with the
+    # player still on the ferry: these stand where they are until the player comes.
+    yard, enemies = cp.brawl_yard("", 58, [(-2.5, 3), (2.5, 4)], wander=(0.3, 600))
     pieces = [
         cp.navigation("Navigation"),
         pad("Start", 0, 4, 6, 12, path),
