@@ -64,6 +64,7 @@ bool HeadlessGame::openAssets(const std::string& assetsDir, std::string& error) 
   Assets::clearCache();
   if (!Project::loadFromAssets(error)) return false;
   engine_->scenes().setBuildList(Project::current().buildList());
+  physics_->useLayerCollisions(Project::current());
   return true;
 }
 

@@ -118,12 +118,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   gCalculateCombinedFrictionCallback = &averagedFriction;
   gCalculateCombinedRestitutionCallback = &averagedRestitution;
 
-  const Project& project = Project::current();
-  for (int a = 0; a < 32; ++a) {
-    m.collides[a] = 0;
-    for (int b = 0; b < 32; ++b)
-      if (project.layersCollide(a, b)) m.collides[a] |= 1u << b;
-  }
+  useLayerCollisions(Project::current());
 
   previous_ = gCurrent;
   gCurrent = this;
@@ -164,6 +159,18 @@ void PhysicsWorld::setGravity(Vec3 g) {
 bool PhysicsWorld::layersCollide(int a, int b) const {
   if (a < 0 || b < 0 || a > 31 || b > 31) return true;
   return (impl_->collides[a] >> b) & 1u;
+}
+
+void PhysicsWorld::useLayerCollisions(const Project& project) {
+  for (int a = 0; a < 32; ++a) {
+    uint32_t row = 0;
+    for (int b = 0; b < 32; ++b)
+      if (project.layersCollide(a, b)) row |= 1u << b;
+    if (row == impl_->collides[a]) continue;
+    impl_->collides[a] = row;
+    // Only what is in the world is asked again; an empty world has nothing to re-enter.
+    if (!impl_->bodies.empty() || !impl_->colliders.empty()) impl_->filterDirty = true;
+  }
 }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {

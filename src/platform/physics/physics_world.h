@@ -12,7 +12,8 @@
 // of both objects, ordered by the creation order of the two colliders.
 //
 // Which layers collide comes from the project (Project::layersCollide), copied when the
-// world is made; ignoreLayerCollision changes it for this world.
+// world is made and again by useLayerCollisions (a game loads its project after making
+// its world); ignoreLayerCollision changes it for this world.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -26,6 +27,7 @@ namespace rr {
 class Collider;
 class RigidBody;
 class Joint;
+class Project;
 struct RaycastHit;
 enum class QueryTriggers;
 
@@ -47,6 +49,7 @@ class PhysicsWorld : public EngineSystem {
   void setGravity(Vec3 g);
 
   bool layersCollide(int a, int b) const;
+  void useLayerCollisions(const Project& project);
   void ignoreLayerCollision(int a, int b, bool ignore = true);
 
   // Queries (see Physics for the game-facing form). Layer masks are bit sets of layers.

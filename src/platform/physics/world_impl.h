@@ -195,7 +195,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   std::unique_ptr<btOverlapFilterCallback> filter;
   btVector3 gravity{0, -9.81f, 0};
-  uint32_t collides[32];
+  uint32_t collides[32] = {};
 
   uint64_t nextSerial = 1;
   // By creation serial, so every pass runs in the same order in every run.
