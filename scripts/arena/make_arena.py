@@ -395,7 +395,7 @@ def detectors(count, bounds):
     return obj("Detectors", children=[
         obj("Detector%d" % (i + 1), [comp("BoxCollider", size=[x1 - x0, 12, z1 - z0], isTrigger=True),
                                      comp("playerdetector", enemy=ref("enemy%d" % i))],
-            position=((x0 + x1) / 2, 5, (z0 + z1) / 2)) for i in range(count)])
+            position=((x0 + x1) / 2, 5, (z0 + z1) / 2), layer="PlayerSensor") for i in range(count)])
 
 
 def arena_scene(name, title, hint, start, geometry, enemy_spots, fall_zones, bounds):

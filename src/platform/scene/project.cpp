@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kBuiltIn = R"({
   "buildList": ["Splash", "Menu", "Tutorial", "Gameplay1", "Gameplay2", "Game", "Sandbox"],
   "layers": {"Default": 0, "TransparentFX": 1, "Ignore Raycast": 2, "Water": 4, "UI": 5,
-             "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12, "Scenery": 13},
+             "Player": 8, "Ragdoll": 9, "RagdollHands": 10, "Ball": 11, "World": 12, "Scenery": 13,
+             "PlayerSensor": 14},
   "tags": ["Untagged", "MainCamera", "Player", "CanBeGrabbed", "ENEMY", "DestructableObj", "EndTrigger",
            "PositionPoint"],
   "layerCollisions": [
@@ -31,7 +32,17 @@ constexpr const char* kBuiltIn = R"({
     {"layers": ["Scenery", "RagdollHands"], "collide": false},
     {"layers": ["Scenery", "Ball"], "collide": false},
     {"layers": ["Scenery", "World"], "collide": false},
-    {"layers": ["Scenery", "Scenery"], "collide": false}
+    {"layers": ["Scenery", "Scenery"], "collide": false},
+    {"layers": ["PlayerSensor", "Default"], "collide": false},
+    {"layers": ["PlayerSensor", "TransparentFX"], "collide": false},
+    {"layers": ["PlayerSensor", "Ignore Raycast"], "collide": false},
+    {"layers": ["PlayerSensor", "Water"], "collide": false},
+    {"layers": ["PlayerSensor", "UI"], "collide": false},
+    {"layers": ["PlayerSensor", "Ragdoll"], "collide": false},
+    {"layers": ["PlayerSensor", "Ball"], "collide": false},
+    {"layers": ["PlayerSensor", "World"], "collide": false},
+    {"layers": ["PlayerSensor", "Scenery"], "collide": false},
+    {"layers": ["PlayerSensor", "PlayerSensor"], "collide": false}
   ]
 })";
 
