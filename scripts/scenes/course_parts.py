@@ -312,7 +312,7 @@ def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8
         # The course's player is no mode-1 player that sight would report: stepping into the
         # yard is what wakes its enemies.
         objects.append(volume(name + "Waker", (0, top + 1.5, z), (width, 3, depth),
-                              [comp("playerdetector", enemy=ref(name))]))
+                              [comp("playerdetector", enemy=ref(name))], layer="PlayerSensor"))
         names.append(name)
     return objects, [ref(n) for n in names]
 
