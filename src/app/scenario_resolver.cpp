@@ -12,11 +12,7 @@ namespace rr {
 
 using json = nlohmann::json;
 
-namespace {
-
-enum class Pseudo { None, Position, Up, Rotation, Velocity, Active, Enabled, Count };
-
-Pseudo pseudoOf(const std::string& name) {
+AddressResolver::Pseudo AddressResolver::pseudoOf(const std::string& name) {
   if (name == "position") return Pseudo::Position;
   if (name == "up") return Pseudo::Up;
   if (name == "rotation") return Pseudo::Rotation;
@@ -25,6 +21,8 @@ Pseudo pseudoOf(const std::string& name) {
   if (name == "enabled") return Pseudo::Enabled;
   return Pseudo::None;
 }
+
+namespace {
 
 bool isA(const TypeInfo* info, const TypeInfo* wanted) {
   for (int depth = 0; info && depth < 64; info = info->baseInfo(), ++depth)

@@ -38,6 +38,9 @@ class AddressResolver {
   Object* findObject(const std::string& path) const;
 
  private:
+  // What an address may name beside fields: the object's pose and flags.
+  enum class Pseudo { None, Position, Up, Rotation, Velocity, Active, Enabled, Count };
+  static Pseudo pseudoOf(const std::string& name);
   struct Cursor;
   bool walk(const Address& address, Cursor& at, std::string& error) const;
   bool head(const Address& address, Cursor& at, std::string& error) const;
