@@ -1,5 +1,6 @@
 #include "navigation/nav_mesh_agent.h"
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
@@ -114,6 +115,20 @@ bool NavMeshAgent::place(NavMeshSurface& surface, Vec3 feet) {
   return true;
 }
 
+// Shoved a little (a brawl's contacts do it every step): the agent's corridor slides along
+// the mesh to where the feet are, keeping its path, as the crowd moves it itself.
+bool NavMeshAgent::slide(NavMeshSurface& surface, Vec3 feet) {
+  dtCrowd* crowd = surface.crowd();
+  dtNavMeshQuery* query = surface.data() ? surface.data()->detourQuery() : nullptr;
+  dtCrowdAgent* ag = crowd && query ? crowd->getEditableAgent(index_) : nullptr;
+  if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || !finiteVec(feet)) return false;
+  const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
+  const float p[3] = {feet.x, feet.y, feet.z};
+  if (!filter || !ag->corridor.movePosition(p, query, filter)) return false;
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  return true;
+}
+
 void NavMeshAgent::applyParameters(NavMeshSurface& surface, bool force) {
   const Applied now{speed, acceleration, radius, height, isStopped};
   if (!force && now.speed == applied_.speed && now.acceleration == applied_.acceleration &&
@@ -145,6 +160,22 @@ bool NavMeshAgent::request(NavMeshSurface& surface) {
   const Vec3 point = toAgentVec(nearest);
   // Asked again for the same point (a chaser whose target stands still): nothing to plan.
   if (requested_ && point == requestedPoint_) return true;
+  // A target that moved a little from where the agent's path ends (a chaser's, every frame):
+  // the end of the path slides there along the mesh, and the path is planned again only
+  // when something on the way (a wall) keeps it from getting there. Planning each frame also
+  // made the crowd rebuild the agent's surroundings each time.
+  dtCrowdAgent* ag = crowd->getEditableAgent(index_);
+  dtNavMeshQuery* query = mesh->detourQuery();
+  const dtQueryFilter* filter = ag ? crowd->getFilter(ag->params.queryFilterType) : nullptr;
+  if (requested_ && !arrived_ && ag && query && filter && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+      ag->corridor.getPathCount() > 0 && distance(point, requestedPoint_) <= std::max(radius, 0.01f) &&
+      ag->corridor.moveTargetPosition(nearest, query, filter) &&
+      dtVdist(ag->corridor.getTarget(), nearest) <= kArrive) {
+    dtVcopy(ag->targetPos, ag->corridor.getTarget());
+    ag->targetRef = ag->corridor.getLastPoly();
+    requestedPoint_ = point;
+    return true;
+  }
   if (!crowd->requestMoveTarget(index_, ref, nearest)) return false;
   requested_ = true;
   requestedPoint_ = point;
@@ -212,7 +243,8 @@ void NavMeshAgent::beforeCrowd(NavMeshSurface& surface) {
     // object now is, and leaves it to whatever moves it until it comes to rest.
     const Vec3 moved = at - written_;
     if (horizontal(moved) > kMovedAside || moved.y > kAboveMesh) {
-      place(surface, foot());
+      if (!(horizontal(moved) <= radius && std::fabs(moved.y) <= kAboveMesh && slide(surface, foot())))
+        place(surface, foot());
       following_ = true;
     }
   } else if (index_ < 0) {

@@ -72,6 +72,7 @@ class NavMeshAgent : public Component {
   void joined(NavMeshSurface& surface);
   void left();
   bool place(NavMeshSurface& surface, Vec3 foot);
+  bool slide(NavMeshSurface& surface, Vec3 feet);
   void unplace();
   bool request(NavMeshSurface& surface);
   void applyParameters(NavMeshSurface& surface, bool force);
