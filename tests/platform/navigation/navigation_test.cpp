@@ -346,6 +346,42 @@ TEST_F(NavigationTest, AnObjectPushedAsideIsFollowedAndOneInTheAirIsLeftUntilItL
   EXPECT_LT(flat(a.transform().position(), {8, 0, 0}), 0.1f) << "the destination was kept";
 }
 
+// A chaser asks for where its target is every frame: the end of its path follows the
+// target along the floor, and round the wall once the target has gone behind it. A shove
+// of a few centimetres leaves it walking at its pace.
+TEST_F(NavigationTest, AChaserFollowsATargetThatCreepsBehindTheWallAndASmallShoveKeepsItsPace) {
+  arena();
+  surface();
+  NavMeshAgent& a = agent("Chaser", {4, 0, -6}, 0.9f);
+  a.speed = 3;
+  a.acceleration = 8;
+  const Vec3 route[] = {{-3, 0, -3}, {-8, 0, -3}, {-8, 0, 3}, {4, 0, 4}};
+  Vec3 target = route[0];
+  bool throughWall = false;
+  for (size_t leg = 1; leg < std::size(route); ++leg)
+    while (flat(target, route[leg]) > 1e-3f) {
+      const Vec3 to = route[leg] - target;
+      const float step = std::min(0.04f, flat(route[leg], target));
+      target = target + Vec3{to.x, 0, to.z} * (step / std::hypot(to.x, to.z));
+      ASSERT_TRUE(a.setDestination(target));
+      engine.frame(kFrame);
+      const Vec3 p = a.transform().position();
+      throughWall |= p.x > -6 && std::fabs(p.z) < 0.5f;
+    }
+  for (int i = 0; i < 200 && a.hasPath(); ++i) engine.frame(kFrame);
+  EXPECT_FALSE(throughWall);
+  EXPECT_LT(flat(a.transform().position(), target), 0.1f) << "caught up behind the wall";
+
+  ASSERT_TRUE(a.setDestination({4, 0, 8}));
+  ASSERT_TRUE(a.setDestination({-8, 0, 8}));
+  run(1.5);
+  ASSERT_GT(flat(a.velocity(), {}), 2.9f) << "walking at its pace";
+  a.transform().setPosition(a.transform().position() + Vec3{0, 0, 0.05f});
+  engine.frame(kFrame);
+  EXPECT_GT(flat(a.velocity(), {}), 2.5f) << "a shove of 5 cm is no reason to start again from rest";
+  EXPECT_TRUE(a.hasPath());
+}
+
 TEST_F(NavigationTest, AnAgentSwitchedOffLeavesTheCrowdAndOneSwitchedOnJoinsIt) {
   block("Floor", {0, -0.5f, 0}, {20, 1, 20});
   NavMeshAgent& early = agent("Early", {-4, 0, 0});  // before the surface wakes
