@@ -390,7 +390,9 @@ CATCH = 3000
 
 def detectors(count, bounds):
     """One volume over the whole arena per enemy: the player standing anywhere in it (from
-    the start on) wakes that enemy, so no arena sits idle whatever the start wave is."""
+    the start on) wakes that enemy, so no arena sits idle whatever the start wave is. On the
+    PlayerSensor layer, which meets only the player's layers: on Default each volume held
+    every enemy's every limb, every step, for nothing."""
     (x0, z0), (x1, z1) = bounds
     return obj("Detectors", children=[
         obj("Detector%d" % (i + 1), [comp("BoxCollider", size=[x1 - x0, 12, z1 - z0], isTrigger=True),

@@ -310,7 +310,7 @@ def brawl_yard(prefix, z, enemies, top=0.0, width=12.0, depth=12.0, color="#E9D8
         name = prefix + "Enemy%d" % (i + 1)
         objects.append(enemy(name, x, z + dz, top=top, wander=wander))
         # The course's player is no mode-1 player that sight would report: stepping into the
-        # yard is what wakes its enemies.
+        # yard is what wakes its enemies. The waker meets only the player's layers.
         objects.append(volume(name + "Waker", (0, top + 1.5, z), (width, 3, depth),
                               [comp("playerdetector", enemy=ref(name))], layer="PlayerSensor"))
         names.append(name)
