@@ -68,6 +68,7 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 }
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+inline bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 // Angle between two directions, in degrees.
 float angleBetween(Vec3 a, Vec3 b);

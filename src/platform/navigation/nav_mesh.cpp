@@ -261,7 +261,7 @@ std::unique_ptr<NavMeshData> NavMeshData::build(const NavMeshGeometry& geometry,
   std::vector<float> verts;
   verts.reserve(geometry.vertices.size() * 3);
   for (const Vec3& v : geometry.vertices) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+    if (!isFinite(v)) {
       error = "a vertex is not a finite point";
       return nullptr;
     }

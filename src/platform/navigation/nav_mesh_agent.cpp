@@ -39,7 +39,6 @@ constexpr float kAtRest = 0.5f;       // metres per second a body may have and s
 
 float horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 toAgentVec(const float* v) { return {v[0], v[1], v[2]}; }
-bool finiteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -82,7 +81,7 @@ bool NavMeshAgent::place(NavMeshSurface& surface, Vec3 feet) {
   unplace();
   dtCrowd* crowd = surface.crowd();
   const NavMeshData* mesh = surface.data();
-  if (!crowd || !mesh || !finiteVec(feet)) return false;
+  if (!crowd || !mesh || !isFinite(feet)) return false;
   const float below = kAboveMesh, above = std::max(baseOffset, 0.0f) + std::max(height, 0.1f) * 0.5f;
   const float side = std::max(radius, 0.25f);
   Vec3 point;
@@ -121,7 +120,7 @@ bool NavMeshAgent::slide(NavMeshSurface& surface, Vec3 feet) {
   dtCrowd* crowd = surface.crowd();
   dtNavMeshQuery* query = surface.data() ? surface.data()->detourQuery() : nullptr;
   dtCrowdAgent* ag = crowd && query ? crowd->getEditableAgent(index_) : nullptr;
-  if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || !finiteVec(feet)) return false;
+  if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || !isFinite(feet)) return false;
   const dtQueryFilter* filter = crowd->getFilter(ag->params.queryFilterType);
   const float p[3] = {feet.x, feet.y, feet.z};
   if (!filter || !ag->corridor.movePosition(p, query, filter)) return false;
@@ -149,7 +148,7 @@ void NavMeshAgent::applyParameters(NavMeshSurface& surface, bool force) {
 bool NavMeshAgent::request(NavMeshSurface& surface) {
   const NavMeshData* mesh = surface.data();
   dtCrowd* crowd = surface.crowd();
-  if (!mesh || !crowd || index_ < 0 || !finiteVec(destination_)) return false;
+  if (!mesh || !crowd || index_ < 0 || !isFinite(destination_)) return false;
   const Vec3 ext = mesh->searchExtents();
   const float c[3] = {destination_.x, destination_.y, destination_.z};
   const float e[3] = {ext.x, ext.y, ext.z};

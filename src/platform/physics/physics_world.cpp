@@ -1285,8 +1285,7 @@ bool PhysicsWorld::checkSphere(Vec3 center, float radius, uint32_t layerMask, Qu
 
 bool PhysicsWorld::sphereQuery(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                                const std::string_view* tag, std::vector<Collider*>* all) {
-  if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
-      !std::isfinite(center.z))
+  if (!(radius >= 0) || !std::isfinite(radius) || !isFinite(center))
     return false;
   if (tag)
     flushForTagged(*impl_, *tag);

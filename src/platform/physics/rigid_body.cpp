@@ -47,8 +47,6 @@ void RigidBody::onDisabled() {
 
 namespace {
 
-bool finiteVec3(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Effective mass of a body for the velocity-change modes: 0 when it cannot be pushed.
 float massOf(const btRigidBody& rb) { return rb.getInvMass() > 0 ? 1 / rb.getInvMass() : 0; }
 
@@ -66,7 +64,7 @@ btVector3 inertiaTimes(const btRigidBody& rb, const btVector3& w) {
 Vec3 RigidBody::velocity() const { return state_ ? fromBt(state_->rb->getLinearVelocity()) : pendingVelocity_; }
 
 void RigidBody::setVelocity(Vec3 v) {
-  if (!finiteVec3(v)) return;
+  if (!isFinite(v)) return;
   if (state_)
     state_->rb->setLinearVelocity(toBt(v));
   else
@@ -78,7 +76,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
-  if (!finiteVec3(w)) return;
+  if (!isFinite(w)) return;
   if (state_)
     state_->rb->setAngularVelocity(toBt(w));
   else
@@ -92,7 +90,7 @@ Vec3 RigidBody::pointVelocity(Vec3 p) const {
 }
 
 void RigidBody::addForce(Vec3 f, ForceMode mode) {
-  if (!state_ || !finiteVec3(f)) return;
+  if (!state_ || !isFinite(f)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 v = toBt(f);
   switch (mode) {
@@ -104,7 +102,7 @@ void RigidBody::addForce(Vec3 f, ForceMode mode) {
 }
 
 void RigidBody::addTorque(Vec3 t, ForceMode mode) {
-  if (!state_ || !finiteVec3(t)) return;
+  if (!state_ || !isFinite(t)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 v = toBt(t);
   switch (mode) {
@@ -116,7 +114,7 @@ void RigidBody::addTorque(Vec3 t, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
-  if (!state_ || !finiteVec3(f) || !finiteVec3(p)) return;
+  if (!state_ || !isFinite(f) || !isFinite(p)) return;
   btRigidBody& rb = *state_->rb;
   const btVector3 rel = toBt(p) - rb.getCenterOfMassPosition();
   btVector3 v = toBt(f);
@@ -137,7 +135,7 @@ Vec3 RigidBody::worldCenterOfMass() const {
 }
 
 void RigidBody::movePosition(Vec3 p) {
-  if (!finiteVec3(p)) return;
+  if (!isFinite(p)) return;
   if (!state_) {
     transform().setPosition(p);
     return;

@@ -15,7 +15,7 @@ std::string TriangleMesh::check() const {
   if (triangles.size() % 3 != 0) return "triangles: expected three indices per triangle";
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Vec3& v = vertices[i];
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+    if (!isFinite(v))
       return "vertices[" + std::to_string(i) + "]: not a finite point";
   }
   for (size_t i = 0; i < triangles.size(); ++i)
