@@ -49,8 +49,6 @@ struct Scratch {
 
 bool positive(float v) { return std::isfinite(v) && v > 0; }
 
-Vec3 toMeshVec(const float* v) { return {v[0], v[1], v[2]}; }
-
 // Gathers every polygon a box touches.
 class Collect : public dtPolyQuery {
  public:
@@ -422,7 +420,7 @@ bool NavMeshData::nearestInBox(Vec3 center, Vec3 halfExtents, Vec3& point) const
   dtPolyRef ref = 0;
   float nearest[3];
   if (dtStatusFailed(query_->findNearestPoly(c, e, &filter, &ref, nearest)) || !ref) return false;
-  point = toMeshVec(nearest);
+  point = fromDetour(nearest);
   return true;
 }
 
@@ -441,8 +439,8 @@ bool NavMeshData::samplePosition(Vec3 source, float maxDistance, NavMeshHit& hit
   for (dtPolyRef ref : found.refs) {
     float closest[3];
     if (dtStatusFailed(query_->closestPointOnPoly(ref, c, closest, nullptr))) continue;
-    const float d = distance(source, toMeshVec(closest));
-    if (d <= maxDistance && d < hit.distance) hit = NavMeshHit{toMeshVec(closest), d, true};
+    const float d = distance(source, fromDetour(closest));
+    if (d <= maxDistance && d < hit.distance) hit = NavMeshHit{fromDetour(closest), d, true};
   }
   if (!hit.hit) hit.position = source;
   return hit.hit;
@@ -471,7 +469,7 @@ bool NavMeshData::calculatePath(Vec3 from, Vec3 to, NavMeshPath& path) const {
   if (dtStatusFailed(query_->findStraightPath(start, goal, polys, count, corners, nullptr, nullptr, &cornerCount,
                                               kMaxCorners)))
     return false;
-  for (int i = 0; i < cornerCount; ++i) path.corners.push_back(toMeshVec(corners + i * 3));
+  for (int i = 0; i < cornerCount; ++i) path.corners.push_back(fromDetour(corners + i * 3));
   path.status = complete ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial;
   return true;
 }

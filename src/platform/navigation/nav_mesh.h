@@ -16,6 +16,9 @@ class dtNavMeshQuery;
 
 namespace rr {
 
+// A point as Detour keeps it (three floats).
+inline Vec3 fromDetour(const float* v) { return {v[0], v[1], v[2]}; }
+
 // What a walker can use: its size, the step it climbs and the steepest slope it walks.
 // The cells are the voxels Recast rasterises the level into.
 struct NavMeshBuildSettings {

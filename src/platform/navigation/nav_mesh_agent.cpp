@@ -38,7 +38,6 @@ constexpr float kTurning = 0.1f;      // metres per second below which it keeps 
 constexpr float kAtRest = 0.5f;       // metres per second a body may have and still be walked
 
 float horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-Vec3 toAgentVec(const float* v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
@@ -156,7 +155,7 @@ bool NavMeshAgent::request(NavMeshSurface& surface) {
   float nearest[3];
   if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(c, e, crowd->getFilter(0), &ref, nearest)) || !ref)
     return false;
-  const Vec3 point = toAgentVec(nearest);
+  const Vec3 point = fromDetour(nearest);
   // Asked again for the same point (a chaser whose target stands still): nothing to plan.
   if (requested_ && point == requestedPoint_) return true;
   // A target that moved a little from where the agent's path ends (a chaser's, every frame):
@@ -195,16 +194,16 @@ float NavMeshAgent::remainingDistance() const {
   NavMeshSurface* s = surface_.get();
   if (!s || !s->crowd() || index_ < 0 || !hasPath()) return 0;
   const dtCrowdAgent* ag = s->crowd()->getAgent(index_);
-  if (ag->ncorners == 0) return distance(toAgentVec(ag->npos), requestedPoint_);
-  float total = distance(toAgentVec(ag->npos), toAgentVec(ag->cornerVerts));
-  for (int i = 1; i < ag->ncorners; ++i) total += distance(toAgentVec(ag->cornerVerts + (i - 1) * 3), toAgentVec(ag->cornerVerts + i * 3));
+  if (ag->ncorners == 0) return distance(fromDetour(ag->npos), requestedPoint_);
+  float total = distance(fromDetour(ag->npos), fromDetour(ag->cornerVerts));
+  for (int i = 1; i < ag->ncorners; ++i) total += distance(fromDetour(ag->cornerVerts + (i - 1) * 3), fromDetour(ag->cornerVerts + i * 3));
   return total;
 }
 
 Vec3 NavMeshAgent::velocity() const {
   NavMeshSurface* s = surface_.get();
   if (!s || !s->crowd() || index_ < 0) return {};
-  return toAgentVec(s->crowd()->getAgent(index_)->vel);
+  return fromDetour(s->crowd()->getAgent(index_)->vel);
 }
 
 bool NavMeshAgent::warp(Vec3 position) {
@@ -275,13 +274,13 @@ void NavMeshAgent::afterCrowd(NavMeshSurface& surface, float delta) {
     wrote_ = true;
     return;
   }
-  written_ = toAgentVec(ag->npos) + Vec3{0, baseOffset, 0};
+  written_ = fromDetour(ag->npos) + Vec3{0, baseOffset, 0};
   t.setPosition(written_);
   wrote_ = true;
   if (RigidBody* body = object().getComponent<RigidBody>(); body && !body->isKinematic && body->enabled())
     body->setVelocity(Vec3{});
 
-  const Vec3 v = toAgentVec(ag->vel);
+  const Vec3 v = fromDetour(ag->vel);
   if (updateRotation && horizontal(v) > kTurning) {
     const Quat want = Quat::lookRotation(Vec3{v.x, 0, v.z});
     const float angle = angleBetween(t.rotation(), want);
