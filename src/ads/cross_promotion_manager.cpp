@@ -287,11 +287,20 @@ namespace {
 
 const char* kindName(bool interstitial) { return interstitial ? "Interstitial" : "Banner"; }
 
-struct Entry {
+}  // namespace
+
+struct CrossPromotionManager::Entry {
   std::string bundleID, portraitImagePath, landscapeImagePath;
 };
 
-}  // namespace
+// Marks a chain as running for as long as its routine lives, however it ends.
+struct CrossPromotionManager::ChainRunning {
+  bool& flag;
+  explicit ChainRunning(bool& f) : flag(f) { flag = true; }
+  ChainRunning(const ChainRunning&) = delete;
+  ChainRunning& operator=(const ChainRunning&) = delete;
+  ~ChainRunning() { flag = false; }
+};
 
 // ---- data file ----------------------------------------------------------------------
 
@@ -393,6 +402,7 @@ Routine CrossPromotionManager::LoadingCrossPromotionBannerADImageFromServer() {
 
 namespace {
 
+template <class Entry>
 const std::string& pictureAddress(const Entry& e) {
   const bool portrait = CrossPromotionManager::screenOrientation == ScreenOrientation::Portrait;
   return portrait ? e.portraitImagePath : e.landscapeImagePath;
@@ -407,7 +417,7 @@ bool fetchable(bool interstitial, int index, const std::string& address) {
   return false;
 }
 
-template <class List>
+template <class List, class Entry>
 bool entryAt(const List& list, int index, Entry& out) {
   if (index < 0 || size_t(index) >= list.size()) return false;
   const auto& e = list[size_t(index)];
@@ -431,12 +441,7 @@ bool CrossPromotionManager::skipEntry(Kind kind, int index, const std::string& b
 // answer, a failed one is fetched again.
 Routine CrossPromotionManager::loadPicturesFromServer(Kind kind) {
   const bool inter = kind == Kind::Interstitial;
-  bool& running = inter ? interstitialChainRunning_ : bannerChainRunning_;
-  running = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{running};
+  ChainRunning running(inter ? interstitialChainRunning_ : bannerChainRunning_);
 
   int& counter = inter ? _interstitialADCounter : _bannerADCounter;
   int failuresInARow = 0;

@@ -130,6 +130,10 @@ class CrossPromotionManager : public Component {
  private:
   struct Download;
   enum class Kind { Interstitial, Banner };
+  // Kept across a picture chain's waits, so its coroutine frame holds them: they need the
+  // class's linkage, not a file's.
+  struct Entry;
+  struct ChainRunning;
 
   Routine LoadingCrossPromotionInterstitialADImageFromServer();
   Routine LoadingCrossPromotionBannerADImageFromServer();

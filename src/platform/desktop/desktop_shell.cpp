@@ -29,41 +29,37 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-namespace {
-
-// Full screen and vertical sync of the shell's window. Full screen takes the desktop's
-// own mode, so leaving it never changes the monitor's resolution.
-class WindowDisplay : public Display {
- public:
-  SDL_Window* window = nullptr;
-  bool vSyncOn = true;
-  bool setFullScreen(bool on) override {
-    if (!window) return false;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-      Log::warning(std::string("Cannot ") + (on ? "go full screen" : "leave full screen") + ": " + SDL_GetError());
-      return false;
-    }
-    return true;
-  }
-  bool setVSync(bool on) override {
-    if (!window) return false;
-    // Adaptive sync where the driver has it, plain sync otherwise.
-    if (on ? SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0 : SDL_GL_SetSwapInterval(0) != 0) {
-      Log::warning(std::string("Cannot change vertical sync: ") + SDL_GetError());
-      return false;
-    }
-    vSyncOn = on;
-    return true;
-  }
-  bool fullScreen() const override {
-    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  }
-  bool vSync() const override { return vSyncOn; }
-};
-
-}  // namespace
-
 struct DesktopShell::State {
+  // Full screen and vertical sync of the shell's window. Full screen takes the desktop's
+  // own mode, so leaving it never changes the monitor's resolution.
+  class WindowDisplay : public Display {
+   public:
+    SDL_Window* window = nullptr;
+    bool vSyncOn = true;
+    bool setFullScreen(bool on) override {
+      if (!window) return false;
+      if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("Cannot ") + (on ? "go full screen" : "leave full screen") + ": " + SDL_GetError());
+        return false;
+      }
+      return true;
+    }
+    bool setVSync(bool on) override {
+      if (!window) return false;
+      // Adaptive sync where the driver has it, plain sync otherwise.
+      if (on ? SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0 : SDL_GL_SetSwapInterval(0) != 0) {
+        Log::warning(std::string("Cannot change vertical sync: ") + SDL_GetError());
+        return false;
+      }
+      vSyncOn = on;
+      return true;
+    }
+    bool fullScreen() const override {
+      return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    bool vSync() const override { return vSyncOn; }
+  };
+
   WindowDisplay display;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;

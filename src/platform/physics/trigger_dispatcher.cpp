@@ -49,8 +49,6 @@ btScalar roomFor(const btTransform& a, const btTransform& b) {
   return btScalar(1e-3) + reach * btScalar(1e-5);
 }
 
-enum class Kind { SphereSphere, BoxBox, ConvexConvex };
-
 }  // namespace
 
 class InsideShortcut;
@@ -90,6 +88,8 @@ class WholeInside : public btCompoundCompoundCollisionAlgorithm {
 // algorithm whenever the pair is not settled by its bounding box.
 class InsideShortcut : public btCollisionAlgorithm {
  public:
+  enum class Kind { SphereSphere, BoxBox, ConvexConvex };
+
   InsideShortcut(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
                  const btCollisionObjectWrapper* w1, Kind kind, btCollisionAlgorithmCreateFunc* create, bool volumeFirst,
                  std::vector<TriggerDispatcher::ChildPair>& inside, const bool& stepping, WholeInside* parent)
@@ -267,6 +267,7 @@ btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWr
   // Only the algorithms whose manifold handling is known here.
   btCollisionAlgorithmCreateFunc* create =
       config_->getCollisionAlgorithmCreateFunc(s0->getShapeType(), s1->getShapeType());
+  using Kind = InsideShortcut::Kind;
   Kind kind;
   if (create == config_->getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE))
     kind = Kind::SphereSphere;
