@@ -108,6 +108,14 @@ bool NavMeshSurface::bake() {
     data_.reset();
     return false;
   }
+  // Detour's own default weighs 75 candidate velocities per agent each step; its medium set
+  // weighs 22, which still steers a chasing crowd round itself and round walls, at under a
+  // third of the cost (with ten enemies on the player it was a sixteenth of the frame).
+  dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
+  avoidance.adaptiveDivs = 5;
+  avoidance.adaptiveRings = 2;
+  avoidance.adaptiveDepth = 2;
+  crowd_->setObstacleAvoidanceParams(0, &avoidance);
   for (const Ref<NavMeshAgent>& ref : agents_)
     if (NavMeshAgent* agent = ref.get()) agent->place(*this, agent->foot());
   return true;
