@@ -5,10 +5,12 @@
 #include "core/random.h"
 #include "core/time.h"
 #include "gameflow/game_controller.h"
+#include "gameflow/gameplay_ui_handler.h"
 #include "gameflow/global_values.h"
 #include "scene/reflection.h"
 #include "services/analytics_manager.h"
 #include "services/my_remote_config_controller.h"
+#include "ui/text.h"
 
 namespace rr {
 
@@ -55,8 +57,20 @@ void LevelHandler::onFirstFrame() {
     Log::error("LevelHandler " + object().path() + ": no GameController in the scene to register with");
 }
 
+// The counter on the screen counts the hand's knockouts as they land; an enemy thrown or
+// walked into a fall zone goes down without one, and would leave it short of the kills
+// that win the level ("0 / 1" over the win panel).
+void LevelHandler::showKills() {
+  if (GlobalValues::Mode1KilledEnemy >= killCounter) return;
+  GlobalValues::Mode1KilledEnemy = killCounter;
+  GameController* registry = GameController::instance.get();
+  GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
+  if (Text* text = ui ? ui->killedEnemyText.get() : nullptr) text->text = std::to_string(killCounter);
+}
+
 void LevelHandler::ActiveMoreEnemies() {
   ++killCounter;
+  showKills();
   const Levels* level = currentLevel();
   if (!level) return;
   // The next level's count is read after a win, so a late kill (a fall behind the win

@@ -42,6 +42,7 @@ class LevelHandler : public Component {
  private:
   // The record of the saved "CurrentLevel", or null (logged) when the scene has none.
   const Levels* currentLevel();
+  void showKills();
   void switchOn(int index);
   bool won_ = false;
 };

@@ -11,6 +11,7 @@
 #include "gameflow/gameplay_ui_handler.h"
 #include "gameflow/level_handler.h"
 #include "physics/rigid_body.h"
+#include "ui/text.h"
 
 namespace rr {
 namespace {
@@ -200,6 +201,7 @@ TEST_F(FallZoneTest, AnEnemyThatFallsInCountsAsOneKillHoweverManyOfItsCollidersG
   loadLevel(2, seedDrawing(3, 0), fallObjects(true));
   drop("Brute");
   EXPECT_EQ(level().killCounter, 1);
+  EXPECT_EQ(at<Text>("Screen/Killed").text, "1") << "the screen's counter counts it too";
   EXPECT_EQ(active(), "11100") << "the kill brings in the rest of the wave";
   EXPECT_TRUE(find("Brute")->activeSelf()) << "the zone does not switch it off";
   EXPECT_EQ(game_.engine().clock().timeScale, 1);
@@ -208,6 +210,7 @@ TEST_F(FallZoneTest, AnEnemyThatFallsInCountsAsOneKillHoweverManyOfItsCollidersG
   lift("Brute");
   drop("Brute");
   EXPECT_EQ(level().killCounter, 2) << "in again, counted again";
+  EXPECT_EQ(at<Text>("Screen/Killed").text, "2");
   find("Brute")->setTag("Untagged");  // as a dead enemy is
   lift("Brute");
   drop("Brute");
