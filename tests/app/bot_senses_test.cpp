@@ -1,8 +1,10 @@
 // What the bot's hands can reach: only buttons and fields a finger could press, and the
-// stick turned by the view.
+// stick turned by the view; and a counter it reads off the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "app/bot/hands.h"
 #include "app/bot/senses.h"
@@ -16,6 +18,7 @@
 #include "ui/image.h"
 #include "ui/input_field.h"
 #include "ui/rect_transform.h"
+#include "ui/text.h"
 
 namespace rr {
 namespace {
@@ -79,6 +82,21 @@ TEST_F(BotHands, TypesIntoAFieldItCanPressAndTheFieldKeepsItsRules) {
   widget("Cover", canvas_, {0, 0, 1920, 1080})->addComponent<Image>();
   EXPECT_FALSE(hands_.type("Canvas/Age", "30"));
   EXPECT_EQ(field->text(), "12");
+}
+
+// A counter on the screen is read as a whole number, and only while it shows.
+TEST_F(BotHands, ACounterIsReadOnlyAsTheWholeNumberItShows) {
+  Text* text = widget("Killed", canvas_, {0, 0, 100, 50})->addComponent<Text>();
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"3", 3}, {"12", 12}, {"0", 0}, {"", std::nullopt}, {"3/5", std::nullopt}, {"x", std::nullopt}};
+  for (const auto& [shown, read] : cases) {
+    text->text = shown;
+    EXPECT_EQ(senses_.number("Canvas/Killed"), read) << '"' << shown << '"';
+  }
+  text->text = "4";
+  text->object().setActive(false);
+  EXPECT_EQ(senses_.number("Canvas/Killed"), std::nullopt) << "a hidden counter says nothing";
+  EXPECT_EQ(senses_.number("Canvas/Nothing"), std::nullopt);
 }
 
 TEST_F(BotHands, TheStickIsTurnedByTheView) {

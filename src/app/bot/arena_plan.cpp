@@ -16,7 +16,9 @@ PlanState ArenaPlan::step(BotContext& ctx) {
   Senses& see = ctx.senses;
   if (see.shown("Canvas/WinPanel")) {
     if (auto at = see.bodyPosition()) kills_.update(see.enemies(*at), see);
-    ctx.tally.kills = kills_.kills();
+    // The screen's own count of enemies down, where it shows one: it has the enemies
+    // beaten out of the bot's sight too.
+    ctx.tally.kills = see.number("Canvas/Kills/Killed").value_or(kills_.kills());
     ctx.hands.letGo();
     return PlanState::Won;
   }

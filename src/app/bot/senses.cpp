@@ -3,6 +3,7 @@
 #include "app/bot/steering.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/engine.h"
@@ -71,6 +72,16 @@ std::optional<std::string> Senses::text(std::string_view path) const {
   if (!o || !o->activeInHierarchy()) return std::nullopt;
   if (auto* t = o->getComponentInChildren<Text>()) return t->text;
   return std::nullopt;
+}
+
+std::optional<int> Senses::number(std::string_view path) const {
+  const std::optional<std::string> shown = text(path);
+  if (!shown) return std::nullopt;
+  int value = 0;
+  const char* end = shown->data() + shown->size();
+  const auto [at, problem] = std::from_chars(shown->data(), end, value);
+  if (problem != std::errc() || at != end) return std::nullopt;
+  return value;
 }
 
 std::optional<float> Senses::slider(std::string_view path) const {

@@ -52,6 +52,8 @@ class Senses {
   std::optional<Box> box(std::string_view path) const;
   // The text of a Text widget at `path` (or on its first child with one).
   std::optional<std::string> text(std::string_view path) const;
+  // The whole number a text widget shows ("3"), when it shows one.
+  std::optional<int> number(std::string_view path) const;
   // The value of a slider (a health bar, a loading bar).
   std::optional<float> slider(std::string_view path) const;
   // A button a pointer press would reach: shown, accepting input and not covered by
