@@ -4,6 +4,7 @@
 #include "frontend/home_loading.h"
 #include "gameflow/game_controller.h"
 #include "gameflow/global_values.h"
+#include "physics/rigid_body.h"
 #include "player/player_controller.h"
 #include "scene/reflection.h"
 
@@ -16,6 +17,8 @@ constexpr float kCameraYaw = 45;  // the view every step but the camera step sta
 // The steps that bring in the practice enemy, and the one after the first of them.
 bool enemyStep(int n) { return n == 4 || n == 7; }
 constexpr int kAfterEnemyStep = 5;
+// Deeper than anything in the yard: the practice enemy is off it and falling.
+constexpr float kEnemyLostBelow = 10;
 constexpr int kCameraStep = 1;
 
 void setAllActive(const std::vector<Ref<Object>>& objects, bool active) {
@@ -116,6 +119,22 @@ void TutorialHandler::changeStep() {
   } else {
     ref_LeanPitchYaw->setYaw(kCameraYaw);
     drag->setEnabled(false);
+  }
+}
+
+// A throw can send the practice enemy out of the yard, and the yard's object reset passes
+// over a body whose colliders sit on its limbs: fallen far below its mark, it is put back
+// there at rest, or the steps that need it could never end.
+void TutorialHandler::onFrame() {
+  Object* practice = enemy.get();
+  Object* mark = enemyPos.get();
+  if (!practice || !mark || !practice->activeInHierarchy()) return;
+  const Transform& home = mark->transform();
+  if (practice->transform().position().y > home.position().y - kEnemyLostBelow) return;
+  practice->transform().setPositionAndRotation(home.position(), home.rotation());
+  if (RigidBody* body = practice->getComponent<RigidBody>()) {
+    body->setVelocity({});
+    body->setAngularVelocity({});
   }
 }
 

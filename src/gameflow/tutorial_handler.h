@@ -49,6 +49,7 @@ class TutorialHandler : public Component {
 
  protected:
   void onFirstFrame() override;
+  void onFrame() override;
 
  private:
   // The step at `index`, or null (reported) when the list has no such step.

@@ -11,6 +11,7 @@
 #include "../app/scenario_test_support.h"
 #include "../frontend/loading_test_support.h"
 #include "gameflow/game_controller.h"
+#include "physics/rigid_body.h"
 #include "player/player_controller.h"
 #include "touch/drag_update.h"
 #include "touch/pitch_yaw.h"
@@ -179,6 +180,27 @@ TEST_F(TutorialHandlerTest, StepsFourAndSevenBringInTheEnemyAndSetTheArmsStepFiv
     EXPECT_EQ(player->bendpressed, enemyStep);
     EXPECT_EQ(player->lookuppressed, !enemyStep);
   }
+}
+
+// A throw can send the practice enemy out of the yard; fallen far below its mark it comes
+// back there at rest, while one merely knocked about is left where it is.
+TEST_F(TutorialHandlerTest, APracticeEnemyThrownOutOfTheYardComesBackToItsMarkAtRest) {
+  openTutorial();
+  handler->TutorialStart();
+  for (int n = 1; n <= 4; ++n) advance();
+  Object& enemy = find("Enemy");
+  ASSERT_TRUE(enemy.activeSelf());
+  RigidBody* body = enemy.addComponent<RigidBody>();
+  body->useGravity = false;
+  enemy.transform().setPosition({3, -9, 4});
+  frame();
+  EXPECT_EQ(enemy.transform().position(), (Vec3{3, -9, 4})) << "still within reach of the yard";
+  enemy.transform().setPosition({40, -30, 90});
+  body->setVelocity({55, -20, 10});
+  frame();
+  EXPECT_LT(distance(enemy.transform().position(), Vec3{3, 0, 4}), 0.05f);
+  EXPECT_NEAR(enemy.transform().forward().x, 1, 1e-5f) << "turned as its mark is";
+  EXPECT_LT(body->velocity().length(), 0.05f);
 }
 
 TEST_F(TutorialHandlerTest, ReportsCloseTogetherRunSideBySideAndEachMovesOneStep) {
