@@ -48,6 +48,15 @@ void GameplayUIHandler::onCreated() {
     Log::error("GameplayUIHandler " + object().path() + ": no GameController in the scene to register with");
 }
 
+bool GameplayUIHandler::showMode1Kills(int count) {
+  GlobalValues::Mode1KilledEnemy = count;
+  GameController* registry = GameController::instance.get();
+  GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
+  Text* text = ui ? ui->killedEnemyText.get() : nullptr;
+  if (text) text->text = std::to_string(count);
+  return text != nullptr;
+}
+
 void GameplayUIHandler::onFirstFrame() {
   if (GlobalValues::ModeSelection() == 1 && GlobalValues::Tutorial() == 1) {
     GameController* registry = GameController::instance.get();

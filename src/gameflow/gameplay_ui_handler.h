@@ -46,6 +46,10 @@ class GameplayUIHandler : public Component {
 
   static constexpr float kMaxHealth = 100;
 
+  // The arena's kill counter: GlobalValues::Mode1KilledEnemy := `count`, shown on the
+  // registered screen's killedEnemyText; false when no registered screen has that text.
+  static bool showMode1Kills(int count);
+
   // A control or panel button by name; a name it does not know does nothing.
   void ButtonClicked(const std::string& btnName);
   void PauseBtn();

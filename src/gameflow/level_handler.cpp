@@ -10,7 +10,6 @@
 #include "scene/reflection.h"
 #include "services/analytics_manager.h"
 #include "services/my_remote_config_controller.h"
-#include "ui/text.h"
 
 namespace rr {
 
@@ -61,11 +60,7 @@ void LevelHandler::onFirstFrame() {
 // walked into a fall zone goes down without one, and would leave it short of the kills
 // that win the level ("0 / 1" over the win panel).
 void LevelHandler::showKills() {
-  if (GlobalValues::Mode1KilledEnemy >= killCounter) return;
-  GlobalValues::Mode1KilledEnemy = killCounter;
-  GameController* registry = GameController::instance.get();
-  GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
-  if (Text* text = ui ? ui->killedEnemyText.get() : nullptr) text->text = std::to_string(killCounter);
+  if (GlobalValues::Mode1KilledEnemy < killCounter) GameplayUIHandler::showMode1Kills(killCounter);
 }
 
 void LevelHandler::ActiveMoreEnemies() {

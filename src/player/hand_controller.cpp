@@ -108,13 +108,7 @@ void HandController::attackHit(PlayerController& p, AIController& enemy) {
       if (AdsManager* ads = AdsManager::Instance.get())
         ads->ShowStaticInterstitial([](const std::string& status) { OnCompleteInterstitialTargetKill(status); });
   } else if (mode == 1) {
-    ++GlobalValues::Mode1KilledEnemy;
-    GameController* registry = GameController::instance.get();
-    GameplayUIHandler* ui = registry ? registry->ref_GameplayUIHandler.get() : nullptr;
-    Text* text = ui ? ui->killedEnemyText.get() : nullptr;
-    if (text)
-      text->text = std::to_string(GlobalValues::Mode1KilledEnemy);
-    else
+    if (!GameplayUIHandler::showMode1Kills(GlobalValues::Mode1KilledEnemy + 1))
       Log::error("HandController: no killedEnemyText on the registered GameplayUIHandler to show the kill");
   }
 }
