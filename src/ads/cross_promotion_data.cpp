@@ -59,7 +59,7 @@ CrossPromotionData CrossPromotionData::parse(const std::string& jsonText) {
   JsonReadProblem problem;
   // The publisher's file: a member given twice keeps its last value.
   if (!readJson(jsonText, doc, problem, {.refuseDuplicateMembers = false}))
-    throw std::runtime_error(problem.syntax ? "malformed JSON " + problem.message() : problem.message());
+    throw std::runtime_error(problem.report());
   if (!doc.is_object()) wrongType("$", "an object", doc);
 
   CrossPromotionData data;

@@ -193,6 +193,8 @@ std::string JsonReadProblem::message() const {
   return path.empty() ? what : path + ": " + what;
 }
 
+std::string JsonReadProblem::report() const { return (syntax ? "malformed JSON " : "") + message(); }
+
 bool readJson(std::string_view text, nlohmann::json& out, JsonReadProblem& problem, JsonReadOptions options) {
   return read(text, out, problem, options);
 }

@@ -24,6 +24,8 @@ struct JsonReadProblem {
   std::string what;
   // "at byte N: what" or "PATH: what".
   std::string message() const;
+  // The same, led by "malformed JSON " when the text itself is malformed.
+  std::string report() const;
 };
 
 struct JsonReadOptions {

@@ -81,7 +81,7 @@ const bool registeredTriangleMeshes = [] {
     nlohmann::json doc;
     JsonReadProblem problem;
     if (!readJson(text, doc, problem)) {
-      Log::error(file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
+      Log::error(file + ": " + problem.report());
       return nullptr;
     }
     auto mesh = std::make_shared<TriangleMesh>();

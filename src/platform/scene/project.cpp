@@ -158,7 +158,7 @@ bool Project::load(const std::string& file, Project& out, std::string& error) {
   json doc;
   JsonReadProblem problem;
   if (!readJson(text, doc, problem))
-    return fail(error, "", file + ": " + (problem.syntax ? "malformed JSON " : "") + problem.message());
+    return fail(error, "", file + ": " + problem.report());
   if (!fromJson(doc, out, error)) {
     error = file + ": " + error;
     return false;

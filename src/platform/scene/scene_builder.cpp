@@ -56,7 +56,7 @@ bool boolMember(ReadContext& ctx, const json& v) {
 bool parseDocument(std::string_view text, const std::string& displayName, json& out, std::string& error) {
   JsonReadProblem problem;
   if (readJson(text, out, problem)) return true;
-  error = problem.syntax ? displayName + ": malformed JSON " + problem.message() : displayName + ": " + problem.message();
+  error = displayName + ": " + problem.report();
   return false;
 }
 

@@ -8,7 +8,7 @@ bool parsePictureSlices(const std::string& text, std::map<std::string, PictureCa
   nlohmann::json doc;
   JsonReadProblem problem;
   if (!readJson(text, doc, problem)) {
-    error = (problem.syntax ? "malformed JSON " : "") + problem.message();
+    error = problem.report();
     return false;
   }
   if (!doc.is_object()) {
