@@ -1,20 +1,14 @@
 #include "net/http_client.h"
 
-#include <curl/curl.h>
+#include "net/curl_library.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <mutex>
 
 namespace rr {
 
 namespace {
-
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   HttpResponse* response;
@@ -75,41 +69,45 @@ std::string HttpClient::fileUrl(const std::string& path) {
 }
 
 HttpResponse HttpClient::get(const HttpRequest& request) {
-  globalInit();
   HttpResponse response;
   if (!isUrl(request.url)) {
     response.error = "not an http, https or file address: " + request.url;
     return response;
   }
-  CURL* curl = curl_easy_init();
+  const CurlLibrary& lib = CurlLibrary::shared();
+  if (!lib.loaded()) {
+    response.error = lib.problem();
+    return response;
+  }
+  CURL* curl = lib.easyInit();
   if (!curl) {
     response.error = "could not start a transfer";
     return response;
   }
   Transfer transfer{&response, request.maxBytes, false, request.cancel};
   char errors[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(std::min(request.connectTimeoutSeconds, request.timeoutSeconds)));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for timeouts
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "RagdollRumble/1.0");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  lib.setopt(curl, CURLOPT_TIMEOUT_MS, millis(request.timeoutSeconds));
+  lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millis(std::min(request.connectTimeoutSeconds, request.timeoutSeconds)));
+  lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for timeouts
+  lib.setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  lib.setopt(curl, CURLOPT_USERAGENT, "RagdollRumble/1.0");
+  lib.setopt(curl, CURLOPT_ERRORBUFFER, errors);
+  lib.setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  lib.setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib.setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = lib.perform(curl);
   response.received = response.body.size();
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   char* type = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
+  if (lib.getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
   const bool isFile = startsWithNoCase(request.url, "file://");
 
   if (rc != CURLE_OK) {
@@ -121,7 +119,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
     else if (rc == CURLE_ABORTED_BY_CALLBACK)
       response.error = "cancelled";
     else
-      response.error = errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
+      response.error = errors[0] ? std::string(errors) : std::string(lib.describe(rc));
     response.body.clear();
     response.status = 0;
   } else if (isFile || (response.status >= 200 && response.status < 300)) {
@@ -131,7 +129,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
     response.outcome = HttpResponse::Outcome::HttpError;
     response.error = "HTTP status " + std::to_string(response.status);
   }
-  curl_easy_cleanup(curl);
+  lib.cleanup(curl);
   return response;
 }
 

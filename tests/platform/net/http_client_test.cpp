@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/curl_library.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,20 @@ TEST(HttpClient, RedirectsAreFollowedOnlyToHttp) {
   HttpResponse refused = HttpClient::get({server.url(), 2, 2});
   EXPECT_NE(refused.outcome, HttpResponse::Outcome::Ok);
   EXPECT_TRUE(refused.body.empty());
+}
+
+// The transfer library is opened on the first request: one that is missing, or a library
+// that is not it, is a problem to report, never a crash.
+TEST(CurlLibrary, OpensTheSystemLibraryAndNamesWhatIsWrongWithAnother) {
+  EXPECT_TRUE(CurlLibrary::shared().loaded()) << CurlLibrary::shared().problem();
+
+  CurlLibrary missing("libno-such-transfer.so.9");
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_NE(missing.problem().find("libno-such-transfer.so.9"), std::string::npos) << missing.problem();
+
+  CurlLibrary other("libz.so.1");
+  EXPECT_FALSE(other.loaded());
+  EXPECT_NE(other.problem().find("curl_global_init"), std::string::npos) << other.problem();
 }
 
 }  // namespace
