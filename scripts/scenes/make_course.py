@@ -116,10 +116,12 @@ def level3():
 
 def level4():
     """Ball and hoop, then a brawler: break the crate with the right hand, carry the ball it
-    drops to the hoop and the red gate slides aside; lead the enemy into the ram's way, and
-    keep clear of the peaks on the run to the finish."""
+    drops to the hoop and the red gate slides aside; lead the enemy into the ram's way (it
+    waits outside its lane), and keep clear of the peaks on the run to the finish."""
     path, accent = PALETTE[4]
-    yard, enemies = cp.brawl_yard("", 31, [(0, 3)])
+    # A wanderer would stray into the ram's lane and be beaten, often within seconds of the
+    # start, long before the gate opens: this one stands where it is until the player comes.
+    yard, enemies = cp.brawl_yard("", 31, [(0, 3)], wander=(0.3, 600))
     pieces = [
         cp.navigation("Navigation"),
         pad("Start", 0, 4, 6, 12, path),
