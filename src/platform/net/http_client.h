@@ -1,8 +1,8 @@
 #pragma once
-// Blocking HTTP(S) and file:// GET over libcurl (opened on the first request). Call it from a worker thread; a
-// request can be cancelled from another thread through its flag. Only http, https and
-// file addresses are fetched, and redirects only ever lead to http or https, so a server
-// cannot point the game at a local file.
+// Blocking HTTP(S) and file:// GET over libcurl (opened on the first request). Call it
+// from a worker thread; a request can be cancelled from another thread through its flag.
+// Only http, https and file addresses are fetched, and redirects only ever lead to http or
+// https, so a server cannot point the game at a local file.
 #include <atomic>
 #include <cstddef>
 #include <string>
